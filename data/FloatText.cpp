@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -68,4 +69,11 @@ size_t FormatFloatText(char* out, float value) {
         rest &= kMask;
     }
     return static_cast<size_t>(at + 7 - out);
+}
+
+size_t FormatExactFloatText(char* out, float value) {
+    if (!std::isfinite(value))
+        return FormatFloatText(out, value);
+    return static_cast<size_t>(
+        std::to_chars(out, out + kExactFloatTextRoom, value, std::chars_format::fixed).ptr - out);
 }

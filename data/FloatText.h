@@ -12,6 +12,17 @@ constexpr size_t kFloatTextRoom = 48;
 // Writes the text (no terminating zero) and answers its length.
 size_t FormatFloatText(char* out, float value);
 
+// Room for the longest exact text (the smallest floats take 48 characters
+// and a sign).
+constexpr size_t kExactFloatTextRoom = 64;
+
+// The shortest decimal text that reads back as the same float, without an
+// exponent (digits, "." and "-" only, as the format's numbers are): "1.35"
+// for the float nearest 1.35, "1.3499999" for the one below it, which "%f"
+// makes "1.350000" as well. Infinities and NaN as FormatFloatText writes
+// them. Writes no terminating zero; answers the length.
+size_t FormatExactFloatText(char* out, float value);
+
 // "00" to "99", two characters each, for the number writers.
 extern const char kDigitPairs[201];
 

@@ -531,15 +531,14 @@ namespace {
 
 // A save that was killed while it wrote left its temporary file: the next
 // save in the folder removes the other saves' temporary files there (its
-// own is written anew).
+// own is written anew), each by its name in the folder.
 void RemoveStaleTemporaries(const std::string& temporary) {
     const size_t cut = temporary.find_last_of("\\/");
     const std::string folder =
         cut == std::string::npos ? std::string() : temporary.substr(0, cut + 1);
     const std::string own = temporary.substr(folder.size());
-    for (const std::string& name : platform::ListGameFiles(folder + "*.ovg.tmp"))
-        if (name != own)
-            platform::RemoveGameFile(folder + name);
+    platform::RemoveListedGameFiles(folder + "*.ovg.tmp",
+                                    [&own](const std::string& name) { return name != own; });
 }
 
 } // namespace

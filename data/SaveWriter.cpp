@@ -249,6 +249,21 @@ void CSaveTextWriter::Floats(std::span<const float> values) {
     Run(values, &CSaveTextWriter::Float, kFloatTextRoom + 1, PutFloat);
 }
 
+// A writer that builds no text holds the figure as a value that prints as
+// the text would.
+void CSaveWriter::ExactFloat(float value) {
+    char text[kExactFloatTextRoom + 1] = {};
+    FormatExactFloatText(text, value);
+    Node(new CDataIdentifier(text));
+}
+
+void CSaveTextWriter::ExactFloat(float value) {
+    char* at = BeginValueAt(kExactFloatTextRoom + 1, true);
+    at += FormatExactFloatText(at, value);
+    *at++ = ' ';
+    EndValueAt(at);
+}
+
 void CSaveTextWriter::Bool(bool value) {
     char* at = BeginValueAt(4, true);
     std::memcpy(at, value ? "yes " : "no  ", 4);

@@ -70,6 +70,12 @@ public:
         KeyId(key);
         return *this;
     }
+    // A key that is no keyword, printed as the word (a key the game added
+    // to a block of the format; CFieldReader::KeyIsWord reads it).
+    CSaveWriter& FieldNamed(const char* word) {
+        KeyNode(new CDataIdentifier(word));
+        return *this;
+    }
 
     virtual void Int(int32_t value) = 0;
     // Each number as Int writes it, one after the other.
@@ -84,6 +90,11 @@ public:
         for (const float value : values)
             Float(value);
     }
+    // The shortest decimals that read back as the same float
+    // (FormatExactFloatText): for a figure the game adds to a block whose
+    // every bit shows, where six decimals would move a value that stands at
+    // a half of what a window shows to the other side.
+    virtual void ExactFloat(float value);
     // "yes" or "no".
     virtual void Bool(bool value) = 0;
     // A quoted text; a double quote inside it is written as a single quote.
@@ -147,6 +158,7 @@ public:
     void Float(float value) override;
     // A run of numbers on one line is written in one go.
     void Floats(std::span<const float> values) override;
+    void ExactFloat(float value) override;
     void Bool(bool value) override;
     void String(const char* text) override;
     void Word(uint32_t keyword) override;

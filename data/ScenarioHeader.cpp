@@ -191,6 +191,7 @@ void ScenarioInfo::Clear() {
 int ScenarioInfo::Read(CFieldReader& in) {
     tutorial = false;
     saved = false;
+    endYear = kStandardEndYear;
     gameType = -1;
     optionMode = 0;
     for (int32_t* option : {&aiAggressiveness, &difficulty, &gameSpeed, &fogOfWar, &randomEvents,

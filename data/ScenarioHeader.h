@@ -109,6 +109,10 @@ private:
     std::unique_ptr<std::string> m_descriptionText;
 };
 
+// The end year of a header that gives none: the standard game's, as the
+// set-up offers it before the player chooses another.
+constexpr int32_t kStandardEndYear = 1792;
+
 class ScenarioInfo {
 public:
     ScenarioInfo();
@@ -116,11 +120,10 @@ public:
     ScenarioInfo(const ScenarioInfo&) = delete;
     ScenarioInfo& operator=(const ScenarioInfo&) = delete;
 
-    // The header's fields after its "{" up to and including its "}":
-    // FIELD_BLOCK_END; FIELD_ERROR after a key that is no header keyword and
-    // no country tag ("ScenarioInfo : Unexpected field"); FIELD_END_OF_FILE
-    // when the file ends inside the block. The id registries exist
-    // afterwards.
+    // The header's fields after its "{" up to and including its "}" (the end
+    // year kStandardEndYear unless the header gives one): FIELD_BLOCK_END; FIELD_ERROR after a key
+    // that is no header keyword and no country tag ("ScenarioInfo : Unexpected field");
+    // FIELD_END_OF_FILE when the file ends inside the block. The id registries exist afterwards.
     virtual int Read(CFieldReader& reader);
     // The header block (new node, owned by the caller): the stored texts and
     // years, the current game type and settings, the id counters and the
@@ -152,7 +155,7 @@ public:
     std::array<std::unique_ptr<CSelectableNation>, kCountrySlots> nations;
     uint32_t nationCount = 0;
     int32_t startYear = 0;
-    int32_t endYear = 0;
+    int32_t endYear = kStandardEndYear;
     bool saved = false;
     int32_t optionMode = 0;
     // Start options; -1 = not set by the file.

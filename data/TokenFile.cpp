@@ -13,6 +13,7 @@
 #include "data/DateBlock.h"
 #include "data/Keywords.h"
 #include "engine/CriticalError.h"
+#include "engine/StringTree.h"
 #include "platform/Files.h"
 
 #if defined(__SSE2__)
@@ -991,6 +992,10 @@ int32_t CFieldReader::ReadBlockField() {
             return FIELD_BLOCK_END;
         }
     }
+}
+
+bool CFieldReader::KeyIsWord(const char* word) const {
+    return key.code == TOKEN_STRING && CompareNoCase(key.text, word) == 0;
 }
 
 int32_t CFieldReader::ReadFieldOrClose() {

@@ -330,6 +330,11 @@ public:
     int32_t WriteBool(uint32_t value);
     int32_t WriteString(const char* text);
 
+    // Whether the last field's key is the word, in any case: a key that is
+    // no keyword (one the game added to a block of the format, written by
+    // CSaveWriter::FieldNamed).
+    bool KeyIsWord(const char* word) const;
+
     // The three tokens of the last field read. A nested reader that shares the
     // reader leaves the fields of its last line in them.
     Token key;

@@ -9,10 +9,13 @@
 // (ids and numbers, never addresses), so two machines holding the same world answer the same hash,
 // in any process, on any run.
 //
-// What a saved game leaves out (the screens, and in multiplayer games the
-// interface and the travellers) is not part of the hash, nor is what only
-// the host knows: the date of a moving unit's next step ("movetime"), which
-// the host's unit server alone schedules.
+// What a saved game leaves out (the screens, the scheduler's queue of
+// messages that wait, the random generator's position, and in multiplayer
+// games the interface and the travellers) is not part of the hash, nor is
+// what only the host knows: the date of a moving unit's next step
+// ("movetime"), which the host's unit server alone schedules. Two machines
+// whose queues or rolls differ hash alike until that difference reaches
+// the world.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -434,3 +434,38 @@ int32_t CFont::DrawTextRightShadowed(std::string_view text, int32_t x, int32_t y
                                      CImageBase* destination, uint16_t colour, const Rect* clip) {
     return Print(text, x - GetTextWidth(text), y, destination, colour, clip, true);
 }
+
+std::vector<std::string> WrapTextLines(const std::string& text, const CFont* font,
+                                       int32_t wrapWidth) {
+    const auto widthOf = [font](const std::string& part) {
+        return font ? font->GetTextWidth(part) : static_cast<int32_t>(part.size());
+    };
+    std::vector<std::string> lines;
+    std::string line;
+    std::string word;
+    const auto placeWord = [&] {
+        if (word.empty())
+            return;
+        if (!line.empty() && widthOf(line + word) >= wrapWidth) {
+            lines.push_back(line);
+            line = "    " + word;
+        } else {
+            line += word;
+        }
+        word.clear();
+    };
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : '\n';
+        if (c == '\n' || c == '\r') {
+            placeWord();
+            if (!line.empty())
+                lines.push_back(line);
+            line.clear();
+            continue;
+        }
+        word += c;
+        if (c == ' ')
+            placeWord();
+    }
+    return lines;
+}

@@ -26,6 +26,9 @@ constexpr const char* kButtonFont = "gfx\\fonts\\garamond14bold.bmp";
 constexpr int32_t kScreenWidth = 800;
 constexpr int32_t kScreenHeight = 600;
 constexpr int32_t kButtonFrames = 4;
+// The room the chat lines over the map leave at the screen's right edge
+// (their shadow among it).
+constexpr int32_t kRightMargin = 8;
 
 uint32_t PlayerCount() {
     if (!g_netSession || g_netSession->m_slotCount <= 0)
@@ -170,14 +173,23 @@ int CChatDisplay::HandleEvent(COVEvent& event) {
     return EVENT_NOT_HANDLED;
 }
 
+std::vector<std::string> CChatDisplay::Rows() const {
+    const CFont* font = g_fonts.Get(kEntryFont);
+    std::vector<std::string> rows;
+    for (const ChatEntry& entry : m_entries)
+        for (std::string& row : WrapTextLines(entry.text, font, kScreenWidth - kRightMargin - kX))
+            rows.push_back(std::move(row));
+    return rows;
+}
+
 void CChatDisplay::Draw(int32_t /*param*/) {
     CFont* font = g_fonts.Get(kEntryFont);
     if (!font || !g_screen)
         return;
     const uint16_t colour = CGraphicsBase::RgbToPixel(153, 246, 237);
     int32_t y = 2 * font->cellHeight;
-    for (const ChatEntry& entry : m_entries) {
-        font->DrawTextLeftShadowed(entry.text, kX, y, g_screen.get(), colour);
+    for (const std::string& row : Rows()) {
+        font->DrawTextLeftShadowed(row, kX, y, g_screen.get(), colour);
         y += font->cellHeight;
     }
 }

@@ -70,8 +70,11 @@ public:
     // A chat line is appended; every message drops the expired lines.
     // Never takes the event.
     int HandleEvent(COVEvent& event) override;
-    // The lines from y = 2 line heights down, one line height apart.
+    // The rows from y = 2 line heights down, one line height apart.
     void Draw(int32_t param) override;
+    // The rows the lines are drawn in, the oldest line first: a line longer
+    // than the room from kX to the screen's right edge wraps onto more.
+    std::vector<std::string> Rows() const;
 
     // The line a chat message shows: "<sender> : <text>", or the text alone
     // when the sender is none or unknown; the text and the name drawn as

@@ -10,7 +10,6 @@
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Session.h"
-#include "ui/widgets/PopupHost.h"
 #include "world/Scenario.h"
 
 constinit ScreenShellHooks g_screenShellHooks;
@@ -158,10 +157,4 @@ void CMainScreen::ShowGameEnd() {
     }
     if (g_screenShellHooks.showEndScreen)
         g_screenShellHooks.showEndScreen(state, text, number);
-    // The top bar's frame is the screen's own: it leaves the frame's list
-    // before the frame deletes the popups in it.
-    if (topBarFrame)
-        RemovePopupFromFrame(topBarFrame.get());
-    if (g_screenShellHooks.deletePopups)
-        g_screenShellHooks.deletePopups();
 }

@@ -473,6 +473,13 @@ int CMainScreen::DispatchToMapMenu(COVEvent& event) {
     const int answer = mapMenu->HandleEvent(event);
     if (answer != DRAWABLE_DELETE_ME)
         return answer;
+    CloseMapMenu();
+    return EVENT_CONSUMED;
+}
+
+void CMainScreen::CloseMapMenu() {
+    if (!mapMenu)
+        return;
     mapMenu.reset();
     menuUnits.RemoveAll();
     commandUnits = &selection;
@@ -480,7 +487,6 @@ int CMainScreen::DispatchToMapMenu(COVEvent& event) {
     SetSelectedObject(nullptr);
     if (!selection.IsEmpty())
         SetSelectedObject(selection.GetFirst());
-    return EVENT_CONSUMED;
 }
 
 void CMainScreen::Confirm(const std::string& question, int32_t kind) {

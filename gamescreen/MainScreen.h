@@ -199,6 +199,9 @@ public:
     // Offers the event to the open map command menu: 0 with none, the
     // menu's answer, or EVENT_CONSUMED after it closed itself.
     int DispatchToMapMenu(COVEvent& event);
+    // The open map command menu closes as a click beside it closes it: the
+    // commands go back to the selection. Nothing without one.
+    void CloseMapMenu();
 
     // The minimap's markers.
     CMapMarkers* GetMapMarkers() const { return mapMarkers.get(); }

@@ -235,6 +235,7 @@ void CMainScreen::LoadScreenPictures() {
     tooltipArea = std::make_unique<CTextArea>(kTooltipWidth, kTooltipHeight, 0);
     tooltipArea->font = g_fonts.Get(kScoreFont);
     topBarFrame = std::make_unique<CTopBarFrame>();
+    topBarFrame->keptByOwner = 1;
     AddPopupToFrame(topBarFrame.get());
 }
 

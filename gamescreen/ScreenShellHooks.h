@@ -12,8 +12,6 @@ struct ScreenShellHooks {
     // frontend: the front end goes to the victory (7) or defeat (8) screen,
     // given the text and the country whose table it shows.
     void (*showEndScreen)(int32_t state, const std::string& text, int32_t country) = nullptr;
-    // dialogs: the game frame's popups are deleted and the list emptied.
-    void (*deletePopups)() = nullptr;
     // dialogs: the game-information popup for the country, unless the one
     // given is still in the game frame's popup list (then it is answered).
     CPopupWindow* (*showGameInfo)(CPopupWindow* shown, int32_t country) = nullptr;

@@ -254,6 +254,10 @@ CMonarch* MakeMonarch(CCountry& country, const COVEvent& event) {
     std::unique_ptr<CMonarch> monarch = id.type == kLeaderIdType
                                             ? std::make_unique<CHistoricalMonarch>()
                                             : std::make_unique<CMonarch>();
+    // The host drew it (CreateRandomMonarch): its reign ends in a drawn
+    // successor, which the host sends as it sent this one.
+    if (!monarch->IsHistorical())
+        monarch->drawn = true;
     CLeader& leader = monarch->GetLeader();
     leader.SetId(id);
     if (id.type == kLeaderIdType && g_leaderRegistry)

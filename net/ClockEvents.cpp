@@ -92,7 +92,7 @@ int CGameTimer::Update() {
 ClockHooks g_clockHooks;
 
 namespace {
-// While the day message's month and year messages run.
+// While the day message runs, up to its end (dayMessageDone).
 bool g_dayMessageRunning = false;
 
 // While the first day of a month ends: the world's hash, once taken.
@@ -124,6 +124,9 @@ void CGameTimer::AdvanceDays(uint32_t days) {
     CDate& date = currentDate;
     const int month = date.month;
     const int year = date.year;
+    g_dayMessageRunning = true;
+    if (g_clockHooks.dayClosing)
+        g_clockHooks.dayClosing(date);
     for (uint32_t i = 0; i < days; ++i) {
         CDate day = date;
         day.AddDays(static_cast<int32_t>(i));
@@ -137,18 +140,16 @@ void CGameTimer::AdvanceDays(uint32_t days) {
     const CDate last(0, 0, kLastYear);
     if (date.IsAfter(last)) {
         date = last;
-        return;
-    }
-    const CDate first(0, 0, kFirstYear);
-    if (!date.IsNotBefore(first))
-        date = first;
-
-    g_dayMessageRunning = true;
-    if (date.month != month)
-        ExecuteEvent(std::make_unique<COVTimerEvent>(EVT_TIMER_MONTH, g_broadcastId, date));
-    if (date.year != year) {
-        ExecuteEvent(std::make_unique<COVTimerEvent>(EVT_TIMER_YEAR, g_broadcastId, date));
-        ExecuteEvent(std::make_unique<COVSimpleEvent>(EVT_UNNAMED_177, g_broadcastId));
+    } else {
+        const CDate first(0, 0, kFirstYear);
+        if (!date.IsNotBefore(first))
+            date = first;
+        if (date.month != month)
+            ExecuteEvent(std::make_unique<COVTimerEvent>(EVT_TIMER_MONTH, g_broadcastId, date));
+        if (date.year != year) {
+            ExecuteEvent(std::make_unique<COVTimerEvent>(EVT_TIMER_YEAR, g_broadcastId, date));
+            ExecuteEvent(std::make_unique<COVSimpleEvent>(EVT_UNNAMED_177, g_broadcastId));
+        }
     }
     g_dayMessageRunning = false;
     if (g_clockHooks.dayMessageDone)

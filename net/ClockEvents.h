@@ -40,19 +40,29 @@ public:
 extern std::function<int(COVEvent&)> g_animationDispatch;
 
 // What the layers above do as the calendar moves, at the same moment of the
-// game on every machine: inside a day message, before it moves the date, for
-// each day that ends. dayEnding: the countries note whether they were at war
-// or at peace on the day (their only note of it). monthBegun, after that,
+// game on every machine, inside a day message. dayClosing, first, once a
+// message: the checks of the day that ends (today's date, before the date
+// moves) on what the day brought about (a treasury in debt, an alliance past
+// its date). Every machine has carried out the whole day there: the host's
+// clock makes the next day once today's messages have run, and a guest has
+// the host's messages of the day before the day message that ends it. A
+// frame's tick, which each machine runs at its own pace among the day's
+// messages, would read the day half done on one machine and whole on
+// another. What the host decides in a check is posted, or waits for
+// dayMessageDone. dayEnding, for each day that ends, before the date moves:
+// the countries note whether they were at war or at peace on the day (their
+// only note of it). monthBegun, after that,
 // when the day is the first of a month: everything the host did as the
 // month began, and sent, has been carried out on every machine by then (the
 // network session has taken the world-state hash there to compare the
 // machines' worlds, CNetSession::NoteMonthTurn, and the main loop traces
 // the same hash, MonthTurnHash). dayMessageDone, once the day message's
-// month and year messages have run: the host's own work of the month that
+// month and year messages have run: the host's own work of the day that
 // sends what it decides (the countries' revolt checks), carried out where
 // the other machines receive it, after the whole day message. Empty:
 // nothing.
 struct ClockHooks {
+    void (*dayClosing)(const CDate& today) = nullptr;
     void (*dayEnding)(const CDate& day) = nullptr;
     void (*monthBegun)(const CDate& date) = nullptr;
     void (*dayMessageDone)() = nullptr;
@@ -64,8 +74,8 @@ extern ClockHooks g_clockHooks;
 // comparison of the machines' worlds (CNetSession::NoteMonthTurn, before
 // monthBegun) and the layers above alike; at any other moment taken afresh.
 uint64_t MonthTurnHash();
-// True while the day message's month and year messages run (a check that
-// waits for dayMessageDone is due at its end).
+// True while a day message runs, from its day's close to its month and
+// year messages (a check that waits for dayMessageDone is due at its end).
 bool IsDayMessageRunning();
 
 // CGameTimer::Update and CGameTimer::AdvanceDays are defined in ClockEvents.cpp.

@@ -90,6 +90,10 @@ void SetPeerLogClock(uint32_t (*clock)()) {
 }
 
 void RefusePeerData(const std::string& line) {
+    NoteSessionLine(line);
+}
+
+void NoteSessionLine(const std::string& line) {
     platform::Trace(line);
     LogPeerLine(line);
 }

@@ -13,6 +13,10 @@ void LogPeerLine(const std::string& line);
 // Another machine's message refused for what it holds (a slot, a country, a
 // value out of range, a forged mark): traced, and logged as LogPeerLine.
 void RefusePeerData(const std::string& line);
+// A line of the session's own (a player joined or left, the session lost,
+// what the host sent kept for a waiting game, a host's close before every
+// guest received its last words): traced and logged as a refusal is.
+void NoteSessionLine(const std::string& line);
 // Writes the counted repeats of the lines whose second has passed; the
 // session calls it on every poll.
 void FlushPeerLog();

@@ -18,6 +18,7 @@
 #include "net/PeerLog.h"
 #include "net/Posting.h"
 #include "net/SessionHolder.h"
+#include "net/SessionLog.h"
 #include "platform/ScriptedInput.h"
 #include "platform/System.h"
 
@@ -210,7 +211,7 @@ int32_t CNetSession::JoinSession(const char* name, uint32_t sessionIndex) {
         return 1;
     m_isHost = 0;
     if (sessionIndex >= m_sessionCount || sessionIndex >= kNetMaxSessions) {
-        DebugPrint("Join: no session %u in the list\n", sessionIndex);
+        NoteSessionLine(FormatText("Join: no session %u in the list", sessionIndex));
         return 1;
     }
     const SessionDesc& entry = m_sessions[sessionIndex].desc;
@@ -283,7 +284,7 @@ void CNetSession::HandOnLastWords() {
     if (!received && static_cast<int32_t>(platform::Milliseconds() - m_leaveDeadline) < 0)
         return;
     if (!received)
-        DebugPrint("Session closed before every guest received the host's last messages\n");
+        NoteSessionLine("Session closed before every guest received the host's last messages");
     m_leavingNetwork->Close();
     m_leavingNetwork.reset();
 }
@@ -352,7 +353,7 @@ void CNetSession::AddEnumeratedPlayer(uint32_t playerId, const std::string& name
         if (m_slots[i].playerId == playerId)
             return;
     if (m_slotCount < 0 || static_cast<uint32_t>(m_slotCount) >= kNetMaxSlots) {
-        DebugPrint("No free slot for player %u\n", playerId);
+        NoteSessionLine(FormatText("No free slot for player %u", playerId));
         return;
     }
     const uint32_t index = static_cast<uint32_t>(m_slotCount);
@@ -465,14 +466,17 @@ void CNetSession::DumpSlots() {
     // Stands for ResetCountryMarks until the front end provides it.
     if (g_sessionCountries.clearMarks)
         g_sessionCountries.clearMarks();
-    DebugPrint("%d\n", m_slotCount);
+    std::string countries;
     for (int32_t i = 0; i < m_slotCount; ++i) {
         const int32_t country = m_slots[i].country;
-        DebugPrint("%d %d\n", i, country);
+        countries += FormatText(" %d", country);
         if (country >= 0 && static_cast<uint32_t>(country) < kNetCountrySlots &&
             g_sessionCountries.setMark)
             g_sessionCountries.setMark(static_cast<uint32_t>(country), i == m_localSlot ? 1 : 2);
     }
+    // Who plays which country, for the trace alone (the log is for what
+    // happens to the session).
+    platform::Trace(FormatText("session slots %d: countries%s", m_slotCount, countries.c_str()));
 }
 
 // ---- Receiving and sending ----------------------------------------------------
@@ -568,7 +572,8 @@ void CNetSession::HoldAfterHostStart(const Message& message) {
 void CNetSession::ReleaseHeldAfterHostStart() {
     const std::vector<Message> held = m_game.guestStart.TakeHeld();
     if (!held.empty())
-        DebugPrint("%zu messages of the host's game kept since its start\n", held.size());
+        NoteSessionLine(
+            FormatText("%zu messages of the host's game kept since its start", held.size()));
     for (const Message& message : held)
         HandleNetworkMessage(message);
 }
@@ -635,12 +640,12 @@ void CNetSession::HandleSystemMessage(const Message& message) {
         HandleCreation(false, name);
         return;
     case MessageKind::PlayerDestroyed:
-        DebugPrint("Player %u (%s) left: %s\n", message.player, name.c_str(),
-                   DropReasonText(message.reason));
+        NoteSessionLine(FormatText("Player %u (%s) left: %s", message.player, name.c_str(),
+                                   DropReasonText(message.reason)));
         HandleDeparture(message);
         return;
     case MessageKind::SessionLost:
-        DebugPrint("Session lost: %s\n", DropReasonText(message.reason));
+        NoteSessionLine(FormatText("Session lost: %s", DropReasonText(message.reason)));
         if (!m_isHost && message.reason == platform::net::DropReason::Removed)
             m_game.droppedByHost = 1;
         // Through the broadcast chain, so that the open lobby (or, in a
@@ -660,7 +665,7 @@ void CNetSession::HandleCreation(bool group, const std::string& name) {
         group ? FormatText("%s\n", "%%707Group Created") : "<" + name + " has joined>";
     if (IsInFrontEnd()) {
         PostSessionLine(line, false);
-        DebugPrint("%s joined\n", line.c_str());
+        NoteSessionLine(group ? std::string("Chat group created") : name + " joined");
     }
     if (m_isHost && HasFrontEnd()) {
         PostEventNow(std::make_unique<COVSimpleEvent>(EVT_LOBBY_RESEND_SETTINGS, g_broadcastId));
@@ -876,7 +881,7 @@ int CNetSession::HandleEvent(COVEvent& event) {
             // What the host sent after its start waits for the game the
             // lobby then starts.
             if (!m_game.guestStart.GameRunsHostStart()) {
-                DebugPrint("The host started with settings other than this machine's start\n");
+                NoteSessionLine("The host started with settings other than this machine's start");
                 return EVENT_NOT_HANDLED;
             }
             // The game that waits is the host's from here on, and so is
@@ -1025,7 +1030,7 @@ void CNetSession::FollowHostWhileWaiting(const COVEvent& event) {
     else
         TakeHostCountry(event);
     if (m_game.guestStart.FollowHost(m_game.hostSettings, SlotPlayers()))
-        DebugPrint("The host changed its settings after this machine's start\n");
+        NoteSessionLine("The host changed its settings after this machine's start");
 }
 
 bool CNetSession::UndoEarlyStart() {
@@ -1259,8 +1264,13 @@ void CNetSession::DropPartedGuest(int32_t slot, int32_t month, uint64_t guestHas
     platform::Trace(
         FormatText("game of player %u parted in %d-%d", guest.playerId, month / 12, month % 12));
     SendEventToSession(COVNetEvent(MonthHashMessage(month, hostHash, true)), guest.playerId);
-    PostSessionLine(
-        FormatDataText(g_textDatabase.GetText("GUESTPARTED"), {name, MonthWords(month)}), false);
+    // The host's player reads who parted and when over the map, and keeps
+    // it in the message log.
+    const std::string line =
+        FormatDataText(g_textDatabase.GetText("GUESTPARTED"), {name, MonthWords(month)});
+    PostSessionLine(line, false);
+    if (g_sessionLog.addLine)
+        g_sessionLog.addLine(line);
     // Waited for no more; the network's notice of its departure follows.
     guest.present = 0;
     DestroyPlayer(guest.playerId);

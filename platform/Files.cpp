@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -324,19 +326,58 @@ bool GameFileExists(std::string_view gamePath) {
     return std::filesystem::is_regular_file(resolved, ec);
 }
 
-std::vector<std::string> ListGameFiles(std::string_view pattern) {
+namespace {
+
+// The resolved folder of a listing's pattern (a game path ending in a
+// wildcard name), as the listings key it, and the name's pattern. Call
+// with g_cacheLock held.
+std::string PatternFolderLocked(std::string_view pattern, std::string& namePattern) {
     std::string path(pattern);
     std::replace(path.begin(), path.end(), '\\', '/');
-    std::string folderPath, namePattern;
+    std::string folderPath;
     SplitResolved(path, folderPath, namePattern);
+    if (!path.empty() && path.front() == '/' && folderPath.empty())
+        return "/";
+    return folderPath.empty() ? g_gameFolder : ResolveLocked(folderPath);
+}
 
+// The names of the entries of the open folder, in the order the disk
+// gives them; the descriptor stays open.
+std::vector<std::string> EntriesAt(int folder) {
+    std::vector<std::string> names;
+    const int listed = ::dup(folder);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0)
+            ::close(listed);
+        return names;
+    }
+    ::rewinddir(entries);
+    while (const dirent* entry = ::readdir(entries))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    ::closedir(entries);
+    return names;
+}
+
+// Whether the entry of the open folder is a regular file (or a link to
+// one), as a listing takes it.
+bool IsFileAt(int folder, const std::string& name) {
+    struct stat status {};
+    return ::fstatat(folder, name.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
+int OpenFolder(const std::string& folder) {
+    return ::open(HostFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+} // namespace
+
+std::vector<std::string> ListGameFiles(std::string_view pattern) {
     std::vector<std::string> names;
     std::lock_guard<std::mutex> lock(g_cacheLock);
-    std::string folder = g_gameFolder;
-    if (!path.empty() && path.front() == '/' && folderPath.empty())
-        folder = "/";
-    else if (!folderPath.empty())
-        folder = ResolveLocked(folderPath);
+    std::string namePattern;
+    const std::string folder = PatternFolderLocked(pattern, namePattern);
     // A listing shows what the folder holds now: files copied in while the
     // program runs are there, files taken away are gone (and the names
     // found afterwards follow the new listing).
@@ -386,7 +427,7 @@ bool Flush(int descriptor, const std::string& path) {
 // The names made and removed in a folder (a resolved path as the listings
 // key it), written to the disk.
 bool FlushFolder(const std::string& folder) {
-    const int descriptor = ::open(HostFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int descriptor = OpenFolder(folder);
     if (descriptor < 0)
         return false;
     const bool flushed = Flush(descriptor, folder);
@@ -497,23 +538,45 @@ bool PlaceNewGameFile(std::string_view from, std::string_view to) {
 void RemoveUnfinishedCopies(std::string_view gameFolder) {
     std::lock_guard<std::mutex> lock(g_cacheLock);
     const std::string folder = ResolveLocked(gameFolder);
-    if (folder.empty())
+    const int handle = folder.empty() ? -1 : OpenFolder(folder);
+    if (handle < 0)
         return;
-    std::error_code error;
-    std::vector<std::string> marks;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error))
-        if (entry->path().filename().string().ends_with(kUnfinishedCopyMark))
-            marks.push_back(entry->path().string());
-    for (const std::string& mark : marks) {
+    const std::string_view markEnd = kUnfinishedCopyMark;
+    bool marked = false;
+    // Each entry as listed, by its name in this folder.
+    for (const std::string& mark : EntriesAt(handle)) {
+        if (!mark.ends_with(markEnd))
+            continue;
+        marked = true;
         // The copy first: a mark that goes first would leave it for good.
-        const std::string copy = mark.substr(0, mark.size() - std::strlen(kUnfinishedCopyMark));
-        if (::unlink(copy.c_str()) == 0 || errno == ENOENT)
-            ::unlink(mark.c_str());
+        const std::string copy = mark.substr(0, mark.size() - markEnd.size());
+        if (::unlinkat(handle, copy.c_str(), 0) == 0 || errno == ENOENT)
+            ::unlinkat(handle, mark.c_str(), 0);
     }
-    if (!marks.empty())
-        FlushFolder(folder);
+    if (marked)
+        Flush(handle, folder);
+    ::close(handle);
     g_listings.clear();
+}
+
+std::vector<std::string>
+RemoveListedGameFiles(std::string_view pattern,
+                      const std::function<bool(const std::string&)>& chosen) {
+    std::vector<std::string> removed;
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    std::string namePattern;
+    const std::string folder = PatternFolderLocked(pattern, namePattern);
+    const int handle = OpenFolder(folder);
+    if (handle < 0)
+        return removed;
+    for (const std::string& name : EntriesAt(handle))
+        if (WildcardMatch(namePattern, name) && IsFileAt(handle, name) &&
+            (!chosen || chosen(name)) && ::unlinkat(handle, name.c_str(), 0) == 0)
+            removed.push_back(name);
+    ::close(handle);
+    g_listings.erase(folder);
+    std::sort(removed.begin(), removed.end(), LessNoCase);
+    return removed;
 }
 
 bool MakeGameFolder(std::string_view gamePath) {

@@ -7,6 +7,7 @@
 // afresh whenever a folder's files are listed.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,9 +83,21 @@ inline constexpr const char* kUnfinishedCopyMark = ".unfinished";
 
 // Removes the copies of the folder (a game path) that PlaceNewGameFile was
 // filling when the program or the machine stopped: each that still wears
-// its mark, with the mark. For a program's start, before it lists the
-// folder.
+// its mark, with the mark, by its name in that folder (as
+// RemoveListedGameFiles removes). For a program's start, before it lists
+// the folder.
 void RemoveUnfinishedCopies(std::string_view gameFolder);
+
+// Removes the files that ListGameFiles would list for the pattern and
+// that `chosen` (none: every one) takes, and answers their names, sorted
+// as ListGameFiles sorts them. Each goes as it was listed: by its name
+// within the folder listed, on that folder's open descriptor, never by a
+// game path made again from its name, in which a "\\" or a ".." of a name
+// (as a file from another system may hold) would lead elsewhere. `chosen`
+// runs under the file layer's lock: it calls nothing of it.
+std::vector<std::string>
+RemoveListedGameFiles(std::string_view pattern,
+                      const std::function<bool(const std::string&)>& chosen = {});
 
 // The system's calls that give a file a new name without replacing one, in
 // the order PlaceNewGameFile tries them: a hard link (the old name then

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <string_view>
@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/Files.h"
+#include "platform/SanitizerBuild.h"
 #include "platform/TrialConfinement.h"
 
 extern char** environ;
@@ -34,17 +35,9 @@ constexpr const char* kLimitsVariable = "ORVANDEL_TRIAL_LIMITS";
 // libraries mapped, its threads' stacks and the allocator's arenas.
 constexpr uint64_t kReservedBytes = uint64_t{512} << 20;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+// How often at most the caller counts the memory the trial's processes
+// hold.
+constexpr uint64_t kMemoryLookMs = 50;
 
 bool g_inTrial = false;
 
@@ -100,15 +93,48 @@ bool SignalOfItsOwnWork(int signal) {
     }
 }
 
-// The memory a process holds now, from the system's count of its resident
-// pages; 0 when it cannot be read.
-uint64_t HeldBytes(pid_t pid) {
-    std::ifstream statm("/proc/" + std::to_string(pid) + "/statm");
-    uint64_t size = 0;
-    uint64_t resident = 0;
-    if (!(statm >> size >> resident))
+// The memory the processes of a trial's group hold now (the trial and
+// whatever it started, which cannot leave the group while its filter
+// holds), from the system's count of each one's resident pages; 0 when
+// none can be read. The pages a forked process shares with its parent
+// count for each.
+uint64_t GroupHeldBytes(pid_t group) {
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
         return 0;
-    return resident * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+    uint64_t pages = 0;
+    while (const dirent* entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+            continue;
+        const std::string path = std::string("/proc/") + entry->d_name + "/stat";
+        const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            continue;
+        char stat[1024];
+        const ssize_t got = ::read(file, stat, sizeof stat - 1);
+        ::close(file);
+        if (got <= 0)
+            continue;
+        stat[got] = '\0';
+        // "pid (name) state ppid pgrp ...": the name may hold anything, the
+        // fields after it are words; the process group is the 5th field,
+        // the resident pages the 24th.
+        const char* at = std::strrchr(stat, ')');
+        long processGroup = 0;
+        uint64_t resident = 0;
+        for (int field = 3; at && *at && field <= 24; ++field) {
+            at += std::strcspn(at, " ");
+            at += std::strspn(at, " ");
+            if (field == 5)
+                processGroup = std::strtol(at, nullptr, 10);
+            else if (field == 24)
+                resident = std::strtoull(at, nullptr, 10);
+        }
+        if (processGroup == group)
+            pages += resident;
+    }
+    ::closedir(proc);
+    return pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
 std::string Megabytes(uint64_t bytes) {
@@ -302,7 +328,13 @@ bool Trial::Poll(uint32_t waitMs) {
         return false;
     }
     const uint64_t after = NowMs();
-    if (m_limits.memoryBytes != 0 && HeldBytes(m_pid) > m_limits.memoryBytes)
+    // A look at the memory reads the count of every process of the
+    // system: one every kMemoryLookMs is enough.
+    const bool memoryLook =
+        m_limits.memoryBytes != 0 && after >= m_lastMemoryLookMs + kMemoryLookMs;
+    if (memoryLook)
+        m_lastMemoryLookMs = after;
+    if (memoryLook && GroupHeldBytes(m_pid) > m_limits.memoryBytes)
         End(TrialState::TooLarge,
             "held more than its memory limit of " + Megabytes(m_limits.memoryBytes));
     else if (after >= m_startMs + m_limits.totalMs)
@@ -392,7 +424,7 @@ bool BecomeTrialProcess() {
     if (gameFolder.starts_with('/') && ::chdir("/") == 0)
         SetGameFolder(gameFolder);
     // Last, for good: nothing it reads afterwards can change a file.
-    for (const std::string& missing : ConfineTrialProcess())
+    for (const std::string& missing : ConfineTrialProcess(gameFolder))
         TellTrialCaller(missing);
     return true;
 }

@@ -19,8 +19,9 @@
 // with exit code 0. It is ended (killed with its session's one process
 // group, whose processes cannot leave it while confined, and reaped)
 // when it writes no progress line for `silenceMs`, when it runs longer than
-// `totalMs`, when it holds more than `memoryBytes` in memory, when the
-// caller gives it up, and when the caller ends: it is
+// `totalMs`, when it and every process of its group (whatever it started)
+// hold together more than `memoryBytes` in memory, when the caller gives
+// it up, and when the caller ends: it is
 // started so that the system kills it when the thread that started it
 // ends, and a trial process that finds its parent gone ends at once
 // (BecomeTrialProcess).
@@ -50,8 +51,9 @@ enum class TrialState : uint8_t {
 struct TrialLimits {
     uint32_t silenceMs = 20000;
     uint32_t totalMs = 50000;
-    // The memory the process may hold (0: no limit): the caller looks at
-    // what it holds at each Poll. A process that makes itself a trial
+    // The memory the process and every process of its group may hold
+    // together (0: no limit): the caller looks at what they hold at a Poll,
+    // one in every 50 ms at most. A process that makes itself a trial
     // (BecomeTrialProcess) also gets it as a cap the system keeps, with
     // room above it for what the process reserves without using, and
     // totalMs as its processor time.
@@ -121,6 +123,7 @@ private:
     int m_pipe = -1;
     uint64_t m_startMs = 0;
     uint64_t m_lastProgressMs = 0;
+    uint64_t m_lastMemoryLookMs = 0;
     std::string m_partial;
     std::string m_answer;
     bool m_answered = false;
@@ -145,13 +148,15 @@ std::string OwnProgram();
 // system's out-of-memory killer ends. Its current directory becomes the
 // root, and game paths are found under the game folder it was started in
 // (SetGameFolder, platform/Files.h). Last it is confined for good
-// (platform/TrialConfinement.h), and so is any program it runs: it reads
-// what it could read before and writes to the descriptors it holds (its
-// answer goes to standard output); a system-call filter allows the calls a
-// reader needs and refuses every other (EACCES for an open that would
-// write, EPERM for the rest), the process living on, and Landlock keeps
-// the files' bytes and names beside it. What each means keeps alone is
-// said there. A kernel without one of the two has the trial tell its
+// (platform/TrialConfinement.h), and so is any program it runs in its
+// place: it reads beneath the game folder and what a reader needs of the
+// system, and writes to the descriptors it holds (its answer goes to
+// standard output); a system-call filter allows the calls a reader needs
+// and refuses every other (EACCES for an open that would write, EPERM for
+// the rest, ENOSYS for a call newer than the filter), a new process among
+// them, the process living on, and Landlock keeps the reading and the
+// files' bytes and names beside it. What each means keeps alone is said
+// there. A kernel without one of the two has the trial tell its
 // caller so in a line of its own ("the trial runs without ..."), and the
 // other holds alone, as much as it keeps; with neither, the limits above
 // hold. InTrialProcess answers true. False

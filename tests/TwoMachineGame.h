@@ -45,12 +45,13 @@ inline void RunAndSend() {
 // loop starts it: the host's country played at the host, the client's at the
 // client (without a session every country is the computer's), the clock at
 // the game's first day and what that day has due run. `prepare` runs before
-// the world is made. Answers whether the game started (and `prepare` met no
-// fatal failure): a test goes no further in a half-made world, it
-// ASSERT_TRUEs the answer.
+// the world is made; the game's random sequence starts from the seed.
+// Answers whether the game started (and `prepare` met no fatal failure): a
+// test goes no further in a half-made world, it ASSERT_TRUEs the answer.
 [[nodiscard]] inline ::testing::AssertionResult
 StartMachineGame(CNetSession* session, uint32_t hostCountry, uint32_t clientCountry,
-                 const char* file = kWorld1492, const std::function<void()>& prepare = {}) {
+                 const char* file = kWorld1492, const std::function<void()>& prepare = {},
+                 uint32_t seed = 7) {
     g_netSession = session;
     g_countryController.fill(0);
     if (session) {
@@ -67,7 +68,7 @@ StartMachineGame(CNetSession* session, uint32_t hostCountry, uint32_t clientCoun
     g_gameTimer = std::make_unique<CGameTimer>(15);
     g_scheduler.Clear();
     g_globals.Init();
-    g_scenario = std::make_unique<CScenario>(file, 7);
+    g_scenario = std::make_unique<CScenario>(file, seed);
     if (g_gameStarted != 1)
         return ::testing::AssertionFailure() << file << " did not start";
     g_gameTimer->SetDate(g_globals.startDate);

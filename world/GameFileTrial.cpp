@@ -122,6 +122,10 @@ bool IsReceivedGameFile(const std::string& file) {
     const std::string folder = std::string(kReceivedGamesFolder) + "\\";
     if (file.size() <= folder.size())
         return false;
+    // A name that holds a separator or is a folder's own leads elsewhere.
+    const std::string_view name = std::string_view(file).substr(folder.size());
+    if (name.find_first_of("\\/") != std::string_view::npos || name == "." || name == "..")
+        return false;
     return std::equal(folder.begin(), folder.end(), file.begin(), [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) ==
                std::tolower(static_cast<unsigned char>(b));

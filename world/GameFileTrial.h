@@ -90,7 +90,8 @@ TrialAnswer GameFileLoads(const std::string& file, uint32_t seed, std::string& p
 // "scenarios\", so every one is tried whenever it is chosen.
 inline constexpr const char* kReceivedGamesFolder = "scenarios\\received";
 
-// True when the game path lies in kReceivedGamesFolder.
+// True when the game path names a file directly in kReceivedGamesFolder:
+// its name there holds no separator (a name "..\\..\\x" leads elsewhere).
 bool IsReceivedGameFile(const std::string& file);
 
 // Whether a chosen file must pass a trial before a game starts from it:

@@ -1,7 +1,8 @@
 #pragma once
 // Switches of the whole game that the console's words and the in-game
 // options turn on and off; the parts of the game that honour them read
-// them here. All off when the program starts.
+// them here. All off when the program starts, and turned off again as
+// each game starts (TurnCheatSwitchesOff, dialogs/console/Console.h).
 
 // The map shows no fog of war (the in-game options' fog of war set off and
 // the console's fog word set the same switch).

@@ -142,10 +142,10 @@ public:
     // on to the alliances. The answer is not used.
     int HandleEvent(COVEvent& event);
 
-    // At start-up: the counters and flags cleared, the discoveries and
-    // establishments tables made, "db\revolt.csv", a new scenario
-    // information, "db\revolt.txt", "db\colonists.csv" and
-    // "db\traders.csv"; the emperor is 3. Shutdown deletes what Init made.
+    // At start-up: the game values cleared (ClearGameValues),
+    // "db\revolt.csv", a new scenario information, "db\revolt.txt",
+    // "db\colonists.csv" and "db\traders.csv". Shutdown deletes what Init
+    // made.
     void Init();
     void Shutdown();
 
@@ -162,13 +162,14 @@ public:
         return index < kProgressValues ? progress[index] : 0.0f;
     }
     bool EventFlag(uint32_t n) const { return n < kEventFlags && eventFlags[n]; }
-    // The game server's values (progress and event flags) of a new game: all
-    // zero, before the scenario's block sets its own. Init runs once per
-    // program, so without this a game would inherit the previous game's.
-    void ClearGameServerValues() {
-        eventFlags.fill(false);
-        progress.fill(0.0f);
-    }
+    // The values of one game, as a fresh program holds them before the
+    // scenario's block sets its own: the name and dates, the emperor (3),
+    // the dutch flags, the game server's event flags and progress values,
+    // the great discoveries and first settlements, the monthly sums. Init
+    // runs once per program, so without this a game would inherit the
+    // previous game's (a scenario holds no discoveries block). The tables
+    // loaded from the db folder stay.
+    void ClearGameValues();
 
     // The revolt definition of the country number (null outside 0..98 or
     // before Init).
@@ -179,7 +180,7 @@ public:
     CDate endDate;    // "enddate"
     uint32_t emperor = kDefaultEmperor;
     bool dutch = false;
-    bool dutchSecond = false; // the byte beside it, cleared by Init
+    bool dutchSecond = false; // the byte beside it, cleared with the game values
     std::array<bool, kEventFlags> eventFlags{};
     std::array<float, kProgressValues> progress{};
     Discoveries discoveries;

@@ -164,7 +164,5 @@ int CGlobals::HandleEvent(COVEvent& event) {
     default:
         break;
     }
-    if (g_globalsTreaties.offerToAlliances)
-        g_globalsTreaties.offerToAlliances(event);
     return EVENT_NOT_HANDLED;
 }

@@ -364,12 +364,24 @@ void LoadRevoltDefinitions(std::array<CCountryDefinition, kCountrySlots>& defs) 
 
 } // namespace
 
-void CGlobals::Init() {
-    // (The technology base part and the map sprite come with their owners.)
-    cityTotal = 0;
-    slaveTrade = false;
+void CGlobals::ClearGameValues() {
+    name.clear();
+    startDate = CDate();
+    endDate = CDate();
+    emperor = kDefaultEmperor;
+    dutch = false;
+    dutchSecond = false;
+    eventFlags.fill(false);
+    progress.fill(0.0f);
     discoveries = Discoveries();
     establishments = Establishments();
+    cityTotal = 0;
+    slaveTrade = false;
+}
+
+void CGlobals::Init() {
+    // (The technology base part and the map sprite come with their owners.)
+    ClearGameValues();
     revoltTable.Load("db\\revolt.csv");
     g_scenarioInfo = std::make_unique<ScenarioInfo>();
     revoltDefs = std::make_unique<std::array<CCountryDefinition, kCountrySlots>>();
@@ -378,9 +390,6 @@ void CGlobals::Init() {
     traderTable.Load("db\\traders.csv");
     if (g_globalsCountries.loadTechnologyTables)
         g_globalsCountries.loadTechnologyTables();
-    emperor = kDefaultEmperor;
-    dutch = false;
-    dutchSecond = false;
     initialised = true;
 }
 

@@ -23,8 +23,6 @@ struct GlobalsTreatyHooks {
     void (*writeWars)(CSaveWriter& globals) = nullptr;
     uint32_t (*allianceCount)() = nullptr;
     uint32_t (*warCount)() = nullptr;
-    // Hands the message to every alliance (they end on the tick message).
-    void (*offerToAlliances)(COVEvent& event) = nullptr;
     // Deletes every alliance, war and peace offer.
     void (*clearAll)() = nullptr;
     // The monthly and game-start work of the globals that is the countries'

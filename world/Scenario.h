@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "data/ScenarioHeader.h"
 #include "engine/Date.h"
 #include "engine/GameState.h"
 #include "net/Session.h"
@@ -146,7 +147,7 @@ extern int32_t g_victoryEndYear;
 extern int32_t g_supremacyValue;
 extern int32_t g_deathmatchValue;
 // Their values before any set-up has chosen.
-constexpr int32_t kDefaultVictoryEndYear = 1792;
+constexpr int32_t kDefaultVictoryEndYear = kStandardEndYear;
 constexpr int32_t kDefaultSupremacyValue = 500;
 constexpr int32_t kDefaultDeathmatchValue = 50;
 

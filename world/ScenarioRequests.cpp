@@ -11,6 +11,7 @@
 #include "net/Event.h"
 #include "net/Scheduler.h"
 #include "platform/Files.h"
+#include "platform/ScriptedInput.h"
 #include "world/GameFileTrial.h"
 #include "world/Scenario.h"
 #include "world/ScenarioSteps.h"
@@ -38,7 +39,11 @@ void CScenario::Reload() {
     const bool running = g_gameTimer && g_gameTimer->running;
     if (g_gameTimer)
         g_gameTimer->running = false;
-    const TrialAnswer answer = GameFileLoads(chosen, seed, problem);
+    // A new seed, as the set-up gives the game it starts; the running game
+    // keeps its own when the file is refused.
+    const uint32_t chosenSeed =
+        g_scenarioSteps.seedOfChosenGame ? g_scenarioSteps.seedOfChosenGame() : seed;
+    const TrialAnswer answer = GameFileLoads(chosen, chosenSeed, problem);
     if (g_gameTimer && running)
         g_gameTimer->Resume();
     if (answer == TrialAnswer::kNotTried) {
@@ -80,9 +85,15 @@ void CScenario::Reload() {
             return;
         }
     }
+    // Nothing of the replaced game stays on screen, and nothing left open
+    // points into the game that goes.
+    if (g_scenarioSteps.closeGameWindows)
+        g_scenarioSteps.closeGameWindows();
     Shutdown();
     if (g_scenarioSteps.takeChosenGame)
         g_scenarioSteps.takeChosenGame(header, nation);
+    seed = chosenSeed;
+    platform::Trace("game loaded " + chosen + " seed " + std::to_string(seed));
     Init();
 }
 

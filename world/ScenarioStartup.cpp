@@ -188,6 +188,7 @@ CDate GetGameEndDate() {
 
 bool CScenario::Init() {
     waitingForStart = 1;
+    Step(g_scenarioSteps.forgetEarlierGames);
     // The game's rolls draw from the seed the set-up chose (every machine of
     // a network game holds the same one), from the file's reading on.
     GameSrand(seed);
@@ -205,7 +206,7 @@ bool CScenario::Init() {
     ClearPeerGrants();
     Step(g_scenarioSteps.createHostServers);
     Step(g_scenarioSteps.createConsole);
-    g_globals.ClearGameServerValues();
+    g_globals.ClearGameValues();
     if (!LoadProvinces())
         CriticalError("%s", GetProvinceLoadError().c_str());
 

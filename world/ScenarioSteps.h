@@ -10,6 +10,14 @@
 class ScenarioInfo;
 
 struct ScenarioStepHooks {
+    // The first step of every game's start (a new game, a saved game, a
+    // game loaded in play; alone, hosted or joined): what an earlier game
+    // of the program left behind beside the world that the file is read
+    // into (the sequences of this machine's own rolls, the console's
+    // switches) is put back as a fresh program has it, so that the game
+    // starts as the first game of a fresh program given the same file,
+    // options and seed.
+    void (*forgetEarlierGames)() = nullptr;
     // The loading screen: made on the first call, its progress (0..100) and
     // the caption of the text key set and drawn; closed by loadingDone.
     void (*loadingProgress)(int32_t percent, const char* captionKey) = nullptr;
@@ -95,6 +103,13 @@ struct ScenarioStepHooks {
     // the file's victory condition and options are taken.
     int32_t (*nationOfChosenGame)(const ScenarioInfo& header) = nullptr;
     void (*takeChosenGame)(const ScenarioInfo& header, int32_t nation) = nullptr;
+    // Closes every window, popup, hint and menu of the running game (the
+    // game frame's one closing road), before a chosen game replaces it.
+    void (*closeGameWindows)() = nullptr;
+    // The seed of a game chosen to replace the running one, drawn as the
+    // set-up draws the seed of the game it starts; its trial and its start
+    // take it (without this step the running game's seed).
+    uint32_t (*seedOfChosenGame)() = nullptr;
     // A game chosen to replace the running one offers no nation to the
     // player at this machine; the running game goes on. Tells the player,
     // naming the file.

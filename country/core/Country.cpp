@@ -45,6 +45,10 @@ CountryMilitaryHooks g_countryMilitary;
 
 namespace {
 
+// The country block's last key, which the format does not have: the
+// monthly tax income.
+constexpr const char* kMonthlyTaxIncomeKey = "monthlytaxincome";
+
 // A country's id in the data tree prints as its tag.
 const bool g_tagSourceWired = (SetCountryTagSource(FindCountryTagOfNumber), true);
 
@@ -1123,6 +1127,13 @@ int32_t CCountry::ReadField(CFieldReader& in, ReadMarks& marks) {
     case KW_NATIONALPROVINCES:
         return ReadProvinceList(in, m_nationalProvinces, "country.nationalprovinces");
     default:
+        if (in.KeyIsWord(kMonthlyTaxIncomeKey)) {
+            if (IsNumber(value)) {
+                m_monthlyTaxIncome = HoldFileFigure(TokenToFloat(value.text), kMoneyRange, in);
+                m_monthlyTaxIncomeRead = true;
+            }
+            return FIELD_BLOCK_END;
+        }
         in.ReportError("Country : Unexpected field");
         return FIELD_ERROR;
     }
@@ -1303,6 +1314,9 @@ CDataBlock* CCountry::Write() const {
         out.Field(KW_DIPLOMATS).Float(m_diplomats);
         out.Field(KW_MERCHANTS).Float(m_merchants);
         out.Field(KW_DYNAMISM).Int(m_dynamism);
+        // What the budget window's investments and the computer player's
+        // budget take as this month's tax income, to the last bit.
+        out.FieldNamed(kMonthlyTaxIncomeKey).ExactFloat(m_monthlyTaxIncome);
     });
 }
 

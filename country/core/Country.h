@@ -445,7 +445,10 @@ public:
     // 1 + this.
     float GetCostModifier() const;
     // The monthly tax income, set by the month's bookkeeping; a year of it.
+    // A saved game keeps it ("monthlytaxincome", a key the format does not
+    // have); the game's start computes it anew for a file without it.
     float m_monthlyTaxIncome = 0.0f;
+    bool m_monthlyTaxIncomeRead = false;
     float GetYearlyTaxIncome() const {
         return m_monthlyTaxIncome * 12.0f;
     }
@@ -1075,6 +1078,10 @@ public:
     int32_t GetMerchantSuccessChance() const;
     // A bank loan of GetLoanAmount at the interest of GetLoanInterest.
     void SendRequestLoan();
+    // The same request posted: on the host it runs after the message that
+    // asks it, as the other machines receive the loan (a check of the day's
+    // close asks it inside the day message).
+    void PostRequestLoan();
     // One assault request for the combat of each unit of the list that is
     // besieging (g_countryMilitary.unitSiegeCombat).
     void SendSiegeAssault(const CLinkedList<CUnit>& units);
@@ -1112,6 +1119,10 @@ public:
     // month is done, where the other machines receive what it decides; at
     // once outside a day message.
     void CheckCollapseWhenTheDayIsDone();
+    // The revolt check after a bankruptcy, on the host: once the day
+    // message is done (the bankruptcy comes as the day closes), at once
+    // outside a day message.
+    void RevoltPassWhenTheDayIsDone();
     // Releases every nation it can, then tells everyone it broke up.
     void Break();
     // Absorbs country n: provinces, claims, merchants, units; n leaves its
@@ -1137,6 +1148,11 @@ public:
     // --- end of rebels ---
 
     // --- tick, year and game start (country/messages/HandlersTick.cpp) ---
+    // The check of the day's close (g_clockHooks.dayClosing), on every
+    // machine: a treasury in debt takes a bank loan while the country may
+    // take one (asked by the host, for every country), else the country
+    // goes bankrupt.
+    void CloseDay();
     // The bankruptcy of a country that can take no further loan: the
     // notice, the date, the cities' people, stability, research, inflation,
     // the bank's loans, the treasury; on the host the revolt check.

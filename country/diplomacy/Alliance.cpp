@@ -199,15 +199,13 @@ int32_t LocalPlayer() {
 
 } // namespace
 
-uint32_t CAlliance::HandleEvent(COVEvent& event) {
-    if (event.GetType() != EVT_TIMER_TICK_LOOP)
-        return 0;
+bool CAlliance::EndIfLapsed() {
     const bool warSide = type == ALLIANCE_WAR_SIDE;
     const bool dissolved = !warSide && alwaysValid == 0 && participants.size() < 2 &&
                            candidates.empty() && pendingOffers <= 0;
     const bool expired = !warSide && GetGameDate().IsAfter(expiryDate);
     if (!dissolved && !expired)
-        return 0;
+        return false;
     if (!dissolved) {
         const int32_t player = LocalPlayer();
         const bool counts = alwaysValid != 0 || participants.size() >= 2;
@@ -219,7 +217,7 @@ uint32_t CAlliance::HandleEvent(COVEvent& event) {
     ExecuteEvent(std::make_unique<COVSimpleEvent>(EVT_REFRESHWINDOWS, g_broadcastId));
     participants.clear();
     RebuildDiplomaticStatus();
-    return 1;
+    return true;
 }
 
 void CAlliance::ElectLeader() {
@@ -318,12 +316,12 @@ CAlliance* FindAlliance(const ObjectId& id) {
     return nullptr;
 }
 
-void OfferToAlliances(COVEvent& event) {
+void EndLapsedAlliances() {
     // An alliance that ends rebuilds the status while it is still listed
     // (with no participants); the ended ones leave the list afterwards.
     std::vector<CAlliance*> ended;
     for (size_t i = 0; i < g_alliances.size(); ++i)
-        if (g_alliances[i]->HandleEvent(event))
+        if (g_alliances[i]->EndIfLapsed())
             ended.push_back(g_alliances[i].get());
     if (ended.empty())
         return;

@@ -166,9 +166,9 @@ public:
     // "id", "type", "name", "startdate", "expirydate", "participant".
     CDataBlock* Write() const;
 
-    // On the tick message: 1 when the alliance ended now (too few members,
-    // or the day after its expiry date), else 0.
-    uint32_t HandleEvent(COVEvent& event);
+    // At the day's close: true when the alliance ended now (too few
+    // members, or on the day after its expiry date).
+    bool EndIfLapsed();
 
     // The month's turn of a military alliance one of whose members is at
     // war, for the date ten days ahead. An alliance keeps no monthly state:
@@ -264,6 +264,6 @@ struct TreatyNoticeHooks {
 };
 extern TreatyNoticeHooks g_treatyNotices;
 
-// Hands the message to every alliance; those that ended are taken out of
-// the list and deleted.
-void OfferToAlliances(COVEvent& event);
+// At the day's close, on every machine (g_clockHooks.dayClosing): the
+// alliances that ended are taken out of the list and deleted.
+void EndLapsedAlliances();

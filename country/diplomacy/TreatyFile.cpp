@@ -121,7 +121,6 @@ const bool g_treatiesRegistered = [] {
     hooks.writeWars = &WriteWars;
     hooks.allianceCount = [] { return static_cast<uint32_t>(g_alliances.size()); };
     hooks.warCount = [] { return static_cast<uint32_t>(g_wars.size()); };
-    hooks.offerToAlliances = &OfferToAlliances;
     hooks.clearAll = &ClearTreaties;
     hooks.endStaleWars = &EndStaleWars;
     g_scenarioSteps.rebuildDiplomaticStatus = &RebuildDiplomaticStatus;

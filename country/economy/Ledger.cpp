@@ -13,6 +13,13 @@
 
 namespace {
 
+// Last month's tables, which the budget window shows, kept after the keys
+// of the format (whose "lastmonthincome" and "lastmonthexpense" are the two
+// totals) to the last bit, so that the window shows after a load what it
+// showed before the save; a block without them leaves them as they stand.
+constexpr const char* kLastMonthIncomeKey = "lastmonthincomebykind";
+constexpr const char* kLastMonthExpenseKey = "lastmonthexpensebykind";
+
 constexpr const char* kIncomeKeys[INCOME_KINDS] = {
     "INCOMETAX",  "INCOMETRADE",        "INCOMEPRODUCTION", "INCOMEPRODFAC",
     "INCOMEGOLD", "INCOMELOAN",         "INCOMEGIFT",       "INCOMESOW",
@@ -60,6 +67,14 @@ int32_t ReadTable(CFieldReader& in, std::span<float> table) {
 // The values as a block of numbers (kept as text while they stay).
 void SaveTable(CSaveWriter& out, std::span<const float> values) {
     SaveFloatBlock(out, values.data(), values);
+}
+
+// The values as a block of numbers that read back as they are.
+void SaveExactTable(CSaveWriter& out, std::span<const float> values) {
+    out.Open();
+    for (const float value : values)
+        out.ExactFloat(value);
+    out.Close();
 }
 
 } // namespace
@@ -159,6 +174,10 @@ int32_t CLedger::Read(CFieldReader& in) {
             total = &lastMonthExpenseTotal;
             break;
         default:
+            if (in.KeyIsWord(kLastMonthIncomeKey))
+                table = lastMonthIncome;
+            else if (in.KeyIsWord(kLastMonthExpenseKey))
+                table = lastMonthExpense;
             break;
         }
         const bool isTable = !table.empty() && in.value.code == TOKEN_OPEN_BRACE;
@@ -193,4 +212,6 @@ void CLedger::SaveEntries(CSaveWriter& out) const {
     SaveTable(out.Field(KW_LASTYEAREXPENSE), lastYearExpense);
     out.Field(KW_LASTMONTHINCOME).Float(lastMonthIncomeTotal);
     out.Field(KW_LASTMONTHEXPENSE).Float(lastMonthExpenseTotal);
+    SaveExactTable(out.FieldNamed(kLastMonthIncomeKey), lastMonthIncome);
+    SaveExactTable(out.FieldNamed(kLastMonthExpenseKey), lastMonthExpense);
 }

@@ -84,15 +84,20 @@ public:
     // month's and this year's values are cleared.
     void CloseYear();
 
-    // The block after its "{" up to and including its "}": the six tables
+    // The block after its "{" up to and including its "}": the eight tables
     // and the two last-month totals in any order; at the "}" the last-year
-    // totals are recomputed from the last-year tables. FIELD_BLOCK_END;
-    // FIELD_ERROR after an unknown key ("Ledger : Unexpected field", the rest
-    // of the block passed over); FIELD_END_OF_FILE.
+    // totals are recomputed from the last-year tables. A block without last
+    // month's tables (a file written before they were kept) leaves them as
+    // they are. FIELD_BLOCK_END; FIELD_ERROR after an unknown key ("Ledger :
+    // Unexpected field", the rest of the block passed over);
+    // FIELD_END_OF_FILE.
     int32_t Read(CFieldReader& in);
     // "income", "expense", "thismonthincome", "thismonthexpense",
     // "lastyearincome", "lastyearexpense", "lastmonthincome",
-    // "lastmonthexpense" (last month's per-kind tables are not saved).
+    // "lastmonthexpense" (the two totals), then last month's tables by kind,
+    // "lastmonthincomebykind" and "lastmonthexpensebykind", which the budget
+    // window shows until the month turns (to the last bit:
+    // CSaveWriter::ExactFloat).
     CDataBlock* Write() const;
     // The block's entries, written into the open block.
     void SaveEntries(CSaveWriter& out) const;

@@ -60,6 +60,12 @@ std::unique_ptr<CLoanEvent> Loan(uint32_t type, const ObjectId& receiver, const 
     return std::make_unique<CLoanEvent>(type, receiver, lender, amount, interest, date, borrower);
 }
 
+// The request of a loan of the bank (the null lender), due in five years.
+std::unique_ptr<CLoanEvent> BankLoan(const CCountry& borrower, uint32_t amount, uint32_t interest) {
+    return Loan(EVT_REQ_GETLOAN, g_economyRequestsId, g_nullId, amount, interest,
+                GetGameDate().Plus(CDate(0, 0, kBankLoanYears)), borrower.GetNumber());
+}
+
 // A change of the treasury by the amount.
 std::unique_ptr<COVDataEvent> Money(uint32_t type, const ObjectId& receiver, float amount,
                                     uint32_t kind) {
@@ -253,8 +259,7 @@ void CCountry::SendDeclineLoan(const ObjectId& lender, uint32_t amount) {
 
 // A loan of the bank (the null lender), due in five years.
 void CCountry::SendRequestLoan(uint32_t amount, uint32_t interest) {
-    ExecuteRequest(Loan(EVT_REQ_GETLOAN, g_economyRequestsId, g_nullId, amount, interest,
-                        GetGameDate().Plus(CDate(0, 0, kBankLoanYears)), GetNumber()));
+    ExecuteRequest(BankLoan(*this, amount, interest));
 }
 
 void CCountry::SendOfferLoan(uint32_t borrower, uint32_t amount, uint32_t interest) {
@@ -619,6 +624,11 @@ void CCountry::SendMerchant(uint32_t province) {
 void CCountry::SendRequestLoan() {
     SendRequestLoan(static_cast<uint32_t>(std::max(GetLoanAmount(), 0.0f)),
                     static_cast<uint32_t>(std::max(GetLoanInterest(), 0)));
+}
+
+void CCountry::PostRequestLoan() {
+    PostRequestNow(BankLoan(*this, static_cast<uint32_t>(std::max(GetLoanAmount(), 0.0f)),
+                            static_cast<uint32_t>(std::max(GetLoanInterest(), 0))));
 }
 
 void CCountry::SendSiegeAssault(const CLinkedList<CUnit>& units) {

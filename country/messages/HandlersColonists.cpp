@@ -575,6 +575,7 @@ int CCountry::OnExecMerchantSuccess(COVEvent& event) {
         entry->RemoveFirstVoyage();
 
     const int32_t player = LocalPlayer();
+    bool placed = false;
     for (int32_t i = 0; i < n; ++i) {
         if (success && !MayCompeteInCentre(province->GetNumber())) {
             if (IsLocalHuman())
@@ -602,13 +603,7 @@ int CCountry::OnExecMerchantSuccess(COVEvent& event) {
             }
             centre->RecountTotal();
             AddBaseVictoryPoints(kEconomyPoints, 0.05f);
-            const CProvince* seat = GetProvince(centre->GetProvinceId());
-            const CCountry* owner = seat ? seat->GetOwner() : nullptr;
-            const int32_t capital = GetCapitalId();
-            if (owner && GetProvince(capital) && capital >= kFirstProvinceId &&
-                !IsProvinceDiscovered(owner->GetNumber(), capital))
-                ExecuteAndSendEvent(std::make_unique<COVProvinceEvent>(
-                    EVT_DISCOVERPROVINCE, owner->GetId(), static_cast<uint32_t>(capital)));
+            placed = true;
             continue;
         }
         if (!IsHost())
@@ -634,6 +629,17 @@ int CCountry::OnExecMerchantSuccess(COVEvent& event) {
             ExecuteAndSendEvent(std::move(lose));
         }
     }
+    // The seat's owner learns where the merchants' capital lies: the host
+    // tells every machine, after this message, which every machine carries
+    // out (run at once it would reach the rest of the message on the host
+    // alone).
+    const CProvince* seat = GetProvince(centre->GetProvinceId());
+    const CCountry* owner = seat ? seat->GetOwner() : nullptr;
+    const int32_t capital = GetCapitalId();
+    if (placed && IsHost() && owner && GetProvince(capital) && capital >= kFirstProvinceId &&
+        !IsProvinceDiscovered(owner->GetNumber(), capital))
+        PostAndSendEventNow(std::make_unique<COVProvinceEvent>(EVT_DISCOVERPROVINCE, owner->GetId(),
+                                                               static_cast<uint32_t>(capital)));
     UpdateMissionProgress(4);
     NotifyAI(24, m_number, id);
     SendRefreshWindows();

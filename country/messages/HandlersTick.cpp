@@ -9,6 +9,7 @@
 
 #include "country/core/Country.h"
 #include "country/core/SpentUnit.h"
+#include "country/diplomacy/Alliance.h"
 #include "country/economy/Ledger.h"
 #include "country/economy/Loan.h"
 #include "country/messages/PayloadChecks.h"
@@ -73,8 +74,16 @@ namespace {
 // made there too, for every country, as the first day of a month ends: by
 // then what the host did as the month began has reached every machine, so
 // the points kept at the check (a saved figure) are alike everywhere,
-// whichever country a machine's player leads.
+// whichever country a machine's player leads. The day's close checks every
+// treasury and every alliance's date the same way, once the whole day has
+// run on every machine.
 const bool g_dayNotesRegistered = [] {
+    g_clockHooks.dayClosing = [](const CDate&) {
+        for (CCountry* country : g_countries)
+            if (country)
+                country->CloseDay();
+        EndLapsedAlliances();
+    };
     g_clockHooks.dayEnding = [](const CDate& day) {
         constexpr int32_t kMissionGame = 3;
         const bool rankCheck = day.day == 0 && g_gameType != kMissionGame;
@@ -90,25 +99,30 @@ const bool g_dayNotesRegistered = [] {
 }();
 } // namespace
 
-// (War and peace are noted as each day ends, never by a frame: a frame's
-// note would leave each machine with its own frames' state in the world.)
+// (War and peace are noted as each day ends, and the treasury checked as
+// the day closes, never by a frame: a frame's note would leave each machine
+// with its own frames' state in the world.) The host's missions are
+// weighed each frame: what it decides goes to every machine as a message.
 int CCountry::OnTimerTickLoop(COVEvent&) {
     if (IsHost() && g_countryTick.updateMission) {
         for (const ObjectId& mission : m_activeMissionIds)
             if (mission != g_nullId && FindObjectById(mission))
                 g_countryTick.updateMission(*this, mission);
     }
+    return EVENT_NOT_HANDLED;
+}
 
+void CCountry::CloseDay() {
     if (!(m_treasury < 0.0f) || !IsOrdinaryCountry(m_number))
-        return EVENT_NOT_HANDLED;
+        return;
     YearlyAndBankruptcyHook();
     if (CanTakeLoan()) {
+        // The loan comes after the day message, on the host as elsewhere.
         if (IsHost())
-            SendRequestLoan();
-        return EVENT_NOT_HANDLED;
+            PostRequestLoan();
+        return;
     }
     GoBankrupt();
-    return EVENT_NOT_HANDLED;
 }
 
 void CCountry::GoBankrupt() {
@@ -132,7 +146,7 @@ void CCountry::GoBankrupt() {
     m_treasury = 0.0f;
     m_extendedLoans = 0;
     if (IsHost())
-        RevoltPass(0);
+        RevoltPassWhenTheDayIsDone();
 }
 
 int CCountry::OnTimerYear(COVEvent& event) {
@@ -172,7 +186,9 @@ int CCountry::OnGameStarted(COVEvent& event) {
         g_countryTick.startUnits(*this);
     if (g_countryMilitary.updateTrespassFlags)
         g_countryMilitary.updateTrespassFlags(*this);
-    m_monthlyTaxIncome = ComputeMonthlyTaxIncome();
+    // A saved game's figure is the month's as the game that was saved had it.
+    if (!m_monthlyTaxIncomeRead)
+        m_monthlyTaxIncome = ComputeMonthlyTaxIncome();
     PassToSubObjects(event);
     UpdateCountrySupply(*this);
     SetAIPersonalityFile();

@@ -471,23 +471,34 @@ void CCountry::CheckCollapse() {
 
 namespace {
 
-// The countries whose monthly revolt check waits for the end of the day
-// message, in the order their months ran.
-std::vector<uint32_t> g_collapseChecksWaiting;
+// The host's checks that wait for the end of the day message, in the order
+// they were asked: a country's monthly collapse check, or its revolt check
+// after a bankruptcy at the day's close.
+struct WaitingCheck {
+    uint32_t country;
+    bool collapse;
+};
+std::vector<WaitingCheck> g_checksWaiting;
 
 // The checks run on the host alone and carry out at once what they decide (a
-// nation rising again, a country breaking up) and send it: run within the
-// month's message they would come before the months of the countries after
-// this one on the host, after them on the other machines, which receive
-// them after the day message (a nation risen within the month drifts in its
-// neighbours' relations on the host alone).
+// nation rising again, a country breaking up, a revolt) and send it: run
+// within the day message they would come before the rest of it on the
+// host (the months of the countries after this one), after it on the other
+// machines, which receive them after the day message (a nation risen within
+// the month drifts in its neighbours' relations on the host alone).
 const bool g_collapseChecksRegistered = [] {
     g_clockHooks.dayMessageDone = [] {
-        const std::vector<uint32_t> waiting = std::move(g_collapseChecksWaiting);
-        g_collapseChecksWaiting.clear();
-        for (uint32_t number : waiting)
-            if (CCountry* country = CountryOfNumber(number))
+        const std::vector<WaitingCheck> waiting = std::move(g_checksWaiting);
+        g_checksWaiting.clear();
+        for (const WaitingCheck& check : waiting) {
+            CCountry* country = CountryOfNumber(check.country);
+            if (!country)
+                continue;
+            if (check.collapse)
                 country->CheckCollapse();
+            else
+                country->RevoltPass(0);
+        }
     };
     return true;
 }();
@@ -496,9 +507,16 @@ const bool g_collapseChecksRegistered = [] {
 
 void CCountry::CheckCollapseWhenTheDayIsDone() {
     if (IsDayMessageRunning())
-        g_collapseChecksWaiting.push_back(m_number);
+        g_checksWaiting.push_back({m_number, true});
     else
         CheckCollapse();
+}
+
+void CCountry::RevoltPassWhenTheDayIsDone() {
+    if (IsDayMessageRunning())
+        g_checksWaiting.push_back({m_number, false});
+    else
+        RevoltPass(0);
 }
 
 void CCountry::Break() {

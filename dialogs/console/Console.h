@@ -51,6 +51,11 @@ public:
     void Execute();
 
     bool IsVisible() const { return m_visible; }
+    // The panel goes at once, as F12 hides it (the game it served ends).
+    void Hide() {
+        m_visible = false;
+        m_bottom = 0;
+    }
     int32_t GetBottom() const { return m_bottom; }
     const std::string& GetInput() const { return m_input; }
     void SetInput(const std::string& text) { m_input = text.substr(0, kMaxInput); }
@@ -93,3 +98,8 @@ bool IsConsoleCharacter(uint32_t code);
 // The country played at this machine (the first of controller kind 1); 0
 // when none.
 uint32_t ConsoleLocalCountry();
+// Every switch of the whole game that a cheat word flips (ConsoleCheats.cpp:
+// total control, no fog of war, no troop limits, the natives asleep, the
+// rebels defeated, no war plans of the computer) off, as a fresh program
+// has them; a game's start turns them off.
+void TurnCheatSwitchesOff();

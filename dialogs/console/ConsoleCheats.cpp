@@ -2,6 +2,7 @@
 // country played here and the game's event flags. Each prints its line and
 // an empty one; a word that needs the player's country does nothing without
 // one but say so.
+#include <span>
 #include <string_view>
 
 #include "ai/diplomacy/DiplomacyAgents.h"
@@ -27,6 +28,25 @@ struct Toggle {
     const char* on;
     const char* off;
 };
+
+// The switches of the whole game the words flip, in the words' order.
+std::span<const Toggle> Toggles() {
+    static const Toggle toggles[] = {
+        {"moltreban", &g_totalControl, "[CHEAT ON] You have now total control!\n",
+         "[CHEAT OFF] You have lost total control!\n"},
+        {"quessaland", &g_noFogOfWar, "[CHEAT ON] The fog of war is now gone!\n",
+         "[CHEAT OFF] A misty fog of war suddenly appears!\n"},
+        {"fennowartilox", &g_noTroopLimits, "[CHEAT] No troop limits!\n",
+         "[CHEAT OFF] Troop limits again!\n"},
+        {"vombul", &g_nativesAsleep, "[CHEAT ON] The natives went to sleep!\n",
+         "[CHEAT OFF] Somebody woke up the natives!\n"},
+        {"quax", &g_rebelsDefeated, "[CHEAT ON] All rebels have been defeated!\n",
+         "[CHEAT OFF] Rebels are hiding in the closet again!\n"},
+        {"grevn", &g_aiNoWarPlans, "[CHEAT ON] The AI is a chicken and won't declare war!\n",
+         "[CHEAT OFF] The AI gets courageous and may declare war again!\n"},
+    };
+    return toggles;
+}
 
 // A game event flag that the word flips (or only sets), with its two lines.
 struct EventFlagWord {
@@ -117,22 +137,13 @@ bool IsGift(std::string_view word) {
 
 } // namespace
 
+void TurnCheatSwitchesOff() {
+    for (const Toggle& toggle : Toggles())
+        *toggle.flag = false;
+}
+
 bool CConsole::RunCheat(const std::string& word, uint32_t country) {
-    const Toggle toggles[] = {
-        {"moltreban", &g_totalControl, "[CHEAT ON] You have now total control!\n",
-         "[CHEAT OFF] You have lost total control!\n"},
-        {"quessaland", &g_noFogOfWar, "[CHEAT ON] The fog of war is now gone!\n",
-         "[CHEAT OFF] A misty fog of war suddenly appears!\n"},
-        {"fennowartilox", &g_noTroopLimits, "[CHEAT] No troop limits!\n",
-         "[CHEAT OFF] Troop limits again!\n"},
-        {"vombul", &g_nativesAsleep, "[CHEAT ON] The natives went to sleep!\n",
-         "[CHEAT OFF] Somebody woke up the natives!\n"},
-        {"quax", &g_rebelsDefeated, "[CHEAT ON] All rebels have been defeated!\n",
-         "[CHEAT OFF] Rebels are hiding in the closet again!\n"},
-        {"grevn", &g_aiNoWarPlans, "[CHEAT ON] The AI is a chicken and won't declare war!\n",
-         "[CHEAT OFF] The AI gets courageous and may declare war again!\n"},
-    };
-    for (const Toggle& toggle : toggles) {
+    for (const Toggle& toggle : Toggles()) {
         if (word != toggle.word)
             continue;
         *toggle.flag = !*toggle.flag;

@@ -15,47 +15,11 @@ namespace {
 constexpr int32_t kWrapMargin = 20;
 constexpr int32_t kTextIndent = 20;
 
-int32_t WidthOf(const CFont* font, const std::string& text) {
-    return font ? font->GetTextWidth(text) : static_cast<int32_t>(text.size());
-}
-
 } // namespace
-
-std::vector<std::string> WrapNoticeText(const std::string& text, const CFont* font,
-                                        int32_t wrapWidth) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::string word;
-    const auto placeWord = [&] {
-        if (word.empty())
-            return;
-        if (!line.empty() && WidthOf(font, line + word) >= wrapWidth) {
-            lines.push_back(line);
-            line = "    " + word;
-        } else {
-            line += word;
-        }
-        word.clear();
-    };
-    for (size_t i = 0; i <= text.size(); ++i) {
-        const char c = i < text.size() ? text[i] : '\n';
-        if (c == '\n' || c == '\r') {
-            placeWord();
-            if (!line.empty())
-                lines.push_back(line);
-            line.clear();
-            continue;
-        }
-        word += c;
-        if (c == ' ')
-            placeWord();
-    }
-    return lines;
-}
 
 CWrappedTextItem::CWrappedTextItem(int32_t xValue, const std::string& text, const char* background,
                                    int32_t width, CFont* font)
-    : m_font(font), m_width(width), m_lines(WrapNoticeText(text, font, width - kWrapMargin)) {
+    : m_font(font), m_width(width), m_lines(WrapTextLines(text, font, width - kWrapMargin)) {
     x = xValue;
     SetBackground(background);
 }

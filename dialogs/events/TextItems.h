@@ -15,10 +15,6 @@ class CFont;
 class CSprite;
 struct MessageLogEntry;
 
-// The lines the text wraps into in the font at the wrap width.
-std::vector<std::string> WrapNoticeText(const std::string& text, const CFont* font,
-                                        int32_t wrapWidth);
-
 class CWrappedTextItem : public CTextItem {
 public:
     // x is the item's x; background: an image file or null.

@@ -1,7 +1,7 @@
-// The game frame's share of the game screen's chat, game information and
-// end of game: the chat entry in the input routing (a finished line is sent
+// The game frame's share of the game screen's chat and game information:
+// the chat entry in the input routing (a finished line is sent
 // and the entry closes), the message log hidden while the player types, the
-// game-information popup of F1, and the popups cleared at the end.
+// game-information popup of F1.
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/messages/MessageLog.h"
@@ -44,10 +44,6 @@ const bool g_registered = [] {
         g_messageLogWindow->open = 0;
     };
     g_screenShellHooks.restoreMessageLog = &RestoreMessageLog;
-    g_screenShellHooks.deletePopups = [] {
-        if (g_gameFrame)
-            g_gameFrame->popups.DeleteAll();
-    };
     g_screenShellHooks.showGameInfo = [](CPopupWindow* shown, int32_t country) -> CPopupWindow* {
         if (shown && g_gameFrame && g_gameFrame->popups.Contains(shown))
             return shown;

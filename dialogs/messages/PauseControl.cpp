@@ -233,6 +233,7 @@ int CPauseControl::HandlePausedMessage(COVEvent& event) {
                 m_countdown = std::make_unique<CCountdown>(kLimitCountdown, nullptr);
                 PopupPosition at{(CGraphicsBase::GetScreenWidth() - kSidebarWidth) / 2 + 74, 32};
                 m_box = std::make_unique<CPopupWindow>(&at, kBoxWidth, kBoxHeight, 16);
+                m_box->keptByOwner = 1;
                 AddPopupToFrame(m_box.get());
             }
         }

@@ -1,11 +1,12 @@
 // What a scenario's start-up asks of the player's dialogs: a new message
 // log and pause control for each game read, and the player told of what
-// went wrong.
+// went wrong; and the session's lines that the player keeps in the log.
 #include "dialogs/frame/GameMenu.h"
 #include "dialogs/messages/GameMessages.h"
 #include "dialogs/messages/MessageLog.h"
 #include "dialogs/messages/MessagePanels.h"
 #include "dialogs/messages/PauseControl.h"
+#include "net/SessionLog.h"
 #include "world/ScenarioSteps.h"
 
 namespace {
@@ -29,6 +30,7 @@ void TellPlayer(const std::string& text) {
 const bool g_messageStepsRegistered = [] {
     g_scenarioSteps.replaceMessageLog = &ReplaceMessageLog;
     g_scenarioSteps.tellPlayer = &TellPlayer;
+    g_sessionLog.addLine = &TellPlayer;
     return true;
 }();
 

@@ -5,7 +5,9 @@
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
+#include "dialogs/frame/GameWindows.h"
 #include "dialogs/missions/BriefingPopup.h"
+#include "gamescreen/MainScreen.h"
 #include "military/server/GameServer.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
@@ -33,6 +35,9 @@ void ShowBriefing(const char* key) {
         PostEventNow(std::make_unique<COVSimpleEvent>(EVT_START_GAME_TIMER, g_broadcastId));
         return;
     }
+    // What stands open as the game opens (none of a game it replaced).
+    if (platform::TraceOn())
+        platform::Trace("open at the briefing: " + OpenGameWindowsText());
     // The game frame's popup list owns it.
     auto* briefing = new CBriefingPopup(LocalCountry());
     briefing->BuildTexts(key ? key : "");
@@ -51,6 +56,12 @@ void ShowGameEnd(uint32_t winner) {
         PostEventNow(std::move(named));
         return;
     }
+    // A command menu left open would take the popup's first click (the
+    // game frame offers input to the menu first) only to close itself.
+    if (platform::TraceOn())
+        platform::Trace("open at the end popup: " + OpenGameWindowsText());
+    if (g_mainScreen)
+        g_mainScreen->CloseMapMenu();
     auto* end = new CGameEndPopup(LocalCountry(), winnerNumber);
     end->BuildTexts();
     end->AddButton();

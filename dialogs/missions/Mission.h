@@ -161,6 +161,10 @@ void DeleteMission(const ObjectId& id);
 void DeleteAllMissions();
 // Frees the missions deleted so far (none of them may be running).
 void ForgetRetiredMissions();
+// The player's own choice among the offers (the monthly choice of a
+// country played here) draws from a sequence of this machine; a game's
+// start begins it anew, as a fresh program has it.
+void RestartMissionChoices();
 // The mission's values lie within their ranges: type 0..10, a province
 // 1..1472, a country 0..98, a region of the table; false with the reason.
 bool IsValidMission(const CMission& mission, std::string& why);

@@ -28,7 +28,8 @@ constexpr int32_t kUnwantedScore = -10;
 
 // The player's own choice among the offers draws from a sequence of this
 // machine: the shared sequence must stay as the other machines have it.
-uint32_t g_choiceState = 0x2545F491u;
+constexpr uint32_t kChoiceStart = 0x2545F491u;
+uint32_t g_choiceState = kChoiceStart;
 
 int ChoiceRand() {
     return NextRand15(g_choiceState);
@@ -265,3 +266,7 @@ const bool g_registered = [] {
 }();
 
 } // namespace
+
+void RestartMissionChoices() {
+    g_choiceState = kChoiceStart;
+}

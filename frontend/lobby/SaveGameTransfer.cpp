@@ -104,11 +104,14 @@ std::string ReceivedCopyName(std::string_view target, int32_t number) {
 
 void RemoveLeftWorkingCopies() {
     // The folder is listed without regard to case; a working copy wears
-    // the suffix as the receiver writes it.
+    // the suffix as the receiver writes it. Each goes by its name in the
+    // folder, whatever the name holds.
     const std::string pattern = kReceivedFolder + "*" + std::string(kWorkingCopySuffix);
-    for (const std::string& name : platform::ListGameFiles(pattern))
-        if (name.ends_with(kWorkingCopySuffix) && platform::RemoveGameFile(kReceivedFolder + name))
-            platform::Trace("transfer: working copy " + name + " left by the last run removed");
+    const auto workingCopy = [](const std::string& name) {
+        return name.ends_with(kWorkingCopySuffix);
+    };
+    for (const std::string& name : platform::RemoveListedGameFiles(pattern, workingCopy))
+        platform::Trace("transfer: working copy " + name + " left by the last run removed");
 }
 
 // ---- Host ------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "country/core/CountryMarks.h"
 #include "data/ScenarioHeader.h"
 #include "engine/Config.h"
+#include "frontend/GameSeed.h"
 #include "frontend/screens/GameOptionRows.h"
 #include "frontend/screens/GameOptionsBox.h"
 #include "frontend/screens/ShieldSelector.h"
@@ -42,6 +43,7 @@ const bool g_chosenGameRegistered = [] {
         LoadOptionFileOf(header);
         TakeChosenGame(&header, nation, VictoryOfFile(&header));
     };
+    g_scenarioSteps.seedOfChosenGame = SeedFromClock;
     return true;
 }();
 

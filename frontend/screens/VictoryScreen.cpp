@@ -1,7 +1,6 @@
 #include "frontend/screens/VictoryScreen.h"
 
 #include "frontend/widgets/VictoryPointsTable.h"
-#include "net/Session.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/ButtonLabel.h"
 
@@ -42,8 +41,6 @@ int CEndScreen::HandleMessage(COVEvent& event) {
     if (taken != DRAWABLE_NOT_TAKEN) {
         if (!m_ok->clicked)
             return taken;
-        if (g_netSession)
-            g_netSession->CloseAfterLastWords();
         return kScreenFinished;
     }
     if (m_table)

@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include "dialogs/console/Console.h"
 #include "dialogs/events/HistoricalEvents.h"
+#include "dialogs/missions/Mission.h"
 #include "dialogs/missions/MissionTable.h"
 #include "world/Scenario.h"
+#include "world/ScenarioSteps.h"
 #include "world/map/MapSprite.h"
 
 namespace {
@@ -17,6 +20,24 @@ bool BeforeStage(StartupStage stage) {
         LoadHistoricalMonarchEvents();
     return !g_callerHooks || !g_callerHooks->beforeStage || g_callerHooks->beforeStage(stage);
 }
+
+// What a game leaves behind beside its world, put back as a fresh program
+// has it as the next game starts (the scenario's first step). The world's
+// own state the start clears as it reads the file (the provinces'
+// discoveries, the globals' game values, the ids, the game's random
+// sequence from the seed); this is the rest, in one place.
+void ForgetEarlierGames() {
+    // The player's choice among the mission offers draws from a sequence of
+    // this machine.
+    RestartMissionChoices();
+    // The console's cheats of the game before change the world's rolls.
+    TurnCheatSwitchesOff();
+}
+
+const bool g_registered = [] {
+    g_scenarioSteps.forgetEarlierGames = ForgetEarlierGames;
+    return true;
+}();
 
 } // namespace
 

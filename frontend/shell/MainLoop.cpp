@@ -8,6 +8,7 @@
 #include "data/WorldStateHash.h"
 #include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrame.h"
+#include "dialogs/frame/GameWindows.h"
 #include "dialogs/frame/PlayerLagDialog.h"
 #include "engine/Colours.h"
 #include "engine/Display.h"
@@ -110,15 +111,10 @@ void KeepOrDropWaitingPicture() {
 // each): some eleven minutes, as the lobby's notice of a removal.
 constexpr int32_t kHostGoneBoxCountdownUnits = 666;
 
-// The game that waits for its first day goes: the popups, the scenario and
+// The game that waits for its first day goes: its windows, the scenario and
 // the waiting picture.
 void DropWaitingGame() {
-    // The top bar's frame is the screen's own: it leaves the frame's list
-    // before the frame deletes the popups in it.
-    if (g_mainScreen && g_mainScreen->topBarFrame)
-        RemovePopupFromFrame(g_mainScreen->topBarFrame.get());
-    if (g_gameFrame)
-        g_gameFrame->popups.DeleteAll();
+    CloseGameWindows();
     g_scenario.reset();
     delete g_waitingPicture;
     g_waitingPicture = nullptr;
@@ -192,16 +188,19 @@ void ReturnToLobby() {
     ReachCheckpoint("start_undone");
 }
 
-// The game is over: the messages waiting to be sent go out, its movie on
-// the intro's display mode, the game's display mode again, the victory or
-// defeat screen, the running game deleted and the waiting picture kept or
-// dropped.
+// The game is over: the messages waiting to be sent go out, every window of
+// the game closes, its movie on the intro's display mode, the game's display
+// mode again, the victory or defeat screen, the session closed, the running
+// game deleted and the waiting picture kept or dropped.
 void EndTheGame() {
     // What this machine's game said last (a host's end of the game for
-    // every player) goes out before the end screen closes the session; a
-    // host's network stays a few seconds at most, handed on by the passes
-    // that draw the end screen, until its guests have received it.
+    // every player) goes out before the session closes; a host's network
+    // stays a few seconds at most, handed on by the passes that draw the end
+    // screen, until its guests have received it.
     g_scheduler.FlushSend();
+    // Nothing of the game stays open over its end (a command menu, a letter,
+    // the console), and nothing left open points into the game that goes.
+    CloseGameWindows();
     const std::string movie = GameEndMovie();
     platform::Trace("game end " + movie);
     if (SetDisplayMode(640, 480, 16, false) && g_screen) {
@@ -221,6 +220,10 @@ void EndTheGame() {
         g_mainScreen->ShowGameEnd();
     else
         ShowGameEndScreen();
+    // The end screen's table has named the session's players: the session
+    // closes here, where the game ends.
+    if (g_netSession)
+        g_netSession->CloseAfterLastWords();
     g_scenario.reset();
     KeepOrDropWaitingPicture();
 }
@@ -271,8 +274,6 @@ void ShowGameEndScreen() {
     g_frontEnd->Update(0);
     PresentScreen();
     PresentScreen();
-    if (g_gameFrame)
-        g_gameFrame->popups.DeleteAll();
 }
 
 void ShowEndScreen(int32_t state, const std::string& text, int32_t country) {

@@ -16,7 +16,6 @@
 #include "engine/Palette.h"
 #include "engine/TextDatabase.h"
 #include "frontend/widgets/ProgressBar.h"
-#include "net/Session.h"
 #include "net/SessionHolder.h"
 #include "platform/ScriptedInput.h"
 #include "ui/widgets/Button.h"
@@ -116,10 +115,6 @@ CVictoryPointsTable::CVictoryPointsTable(int32_t playerCountry) : m_player(playe
                     "points table %d %s %d %s", row,
                     GetCountryTag(static_cast<uint32_t>(m_countries[static_cast<size_t>(row)])),
                     Truncated(m_scores[static_cast<size_t>(row)]), GetRowPlayer(row).c_str()));
-    // The game is over: the session closes, a host's network staying until
-    // its guests have received the end (the main loop hands it on).
-    if (g_netSession)
-        g_netSession->CloseAfterLastWords();
 }
 
 CVictoryPointsTable::~CVictoryPointsTable() = default;

@@ -5,8 +5,9 @@
 // its name, who played it, its score and a bar for each part of the score.
 // A standard or supremacy game has five tabs (military, resource,
 // diplomacy, mission, total); a deathmatch or mission game shows the total
-// of that kind only. Building the table closes a network session (the
-// names of the network game's players are kept first).
+// of that kind only. The names of a network game's players are taken from
+// its session as the table is built (the game's end closes the session
+// after it).
 #include <array>
 #include <cstdint>
 #include <memory>

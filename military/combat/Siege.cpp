@@ -535,9 +535,12 @@ void CSiegeCombat::ScheduleNextPhase() {
 }
 
 void CSiegeCombat::OnPhase() {
+    // A besieger fights elsewhere too: the siege waits a phase. Its sides'
+    // morale stays as every machine holds it (the other combat's losses
+    // carry the units' morale into it everywhere, RefreshOtherSieges): the
+    // phase runs on the host alone, and a morale taken here would be the
+    // host's alone until the next roll.
     if (Attackers().HasUnitInTwoCombats()) {
-        Attackers().RefreshMorale();
-        Defenders().RefreshMorale();
         ScheduleNextPhase();
         return;
     }

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr const char* kDrawnKey = "drawn";
+
 // A monarch block of a country block replaces the country's monarch; the
 // new one counts as loaded active and joins the leader registry. (A saved
 // game's monarch that the game drew gets its replacement request once the
@@ -92,12 +94,16 @@ CDataBlock* CMonarch::Write() const {
         out.Field(KW_ADM).Int(adm);
         out.Field(KW_DIP).Int(dip);
         out.Field(KW_MIL).Int(mil);
+        // A monarch a scenario names and never marked reigns as one named.
+        if (!IsHistorical())
+            out.FieldNamed(kDrawnKey).Bool(drawn.value_or(false));
     });
 }
 
 int32_t CMonarch::Read(CFieldReader& in) {
     m_leader->category = LEADER_MONARCH;
     event2start = 0;
+    drawn.reset();
     for (;;) {
         const int32_t result = in.ReadBlockField();
         if (result == FIELD_END_OF_FILE)
@@ -125,6 +131,13 @@ int32_t CMonarch::Read(CFieldReader& in) {
                 in.ReportError("Illegal Arugemnt");
             continue;
         default:
+            if (in.KeyIsWord(kDrawnKey)) {
+                if (in.value.code == KW_YES || in.value.code == KW_NO)
+                    drawn = in.value.code == KW_YES;
+                else
+                    in.ReportError("Monarch : drawn is yes or no");
+                continue;
+            }
             if (!m_leader->ReadLeaderField(in, true)) {
                 in.ReportError("Monarch : Unexpected field");
                 return FIELD_ERROR;

@@ -5,9 +5,12 @@
 // history (a CHistoricalLeader). The monarch's id is its leader part's id.
 //
 // The monarch block is the leader block with "ADM", "DIP" and "MIL" added;
-// it also reads "event2start" and "scheduled".
+// it also reads "event2start" and "scheduled". A saved game's monarch that
+// is not historical also says whether the game drew it ("drawn", a key the
+// format does not have).
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "engine/ObjectId.h"
 #include "military/units/Leader.h"
@@ -33,7 +36,8 @@ public:
     void SetLoadedActive(bool active) { m_leader->loadedActive = active ? 1 : 0; }
 
     // The leader part's block with "ADM", "DIP", "MIL" appended (new node,
-    // owned by the caller). "event2start" and "scheduled" are not written.
+    // owned by the caller), and for a monarch that is not historical
+    // "drawn" (yes or no). "event2start" and "scheduled" are not written.
     CDataBlock* Write() const;
     // Reads a monarch block whose "{" has been taken, up to and including
     // its "}": FIELD_BLOCK_END; FIELD_ERROR after a key it does not know;
@@ -45,6 +49,13 @@ public:
     void SetRandomReign();
     void SetRandomReign(int draw);
 
+    // Whether the game drew the monarch, so that its reign ends in a drawn
+    // successor (its replacement request), or a scenario named it, so that it
+    // reigns until an heir of its country's table takes the throne. Unknown
+    // for a monarch read from a file that does not say (a scenario, a game
+    // saved before saves said it), until a saved game's load decides
+    // (RandomLeaders.cpp).
+    std::optional<bool> drawn;
     int32_t event2start = 0; // the historical event that starts with the reign
     int32_t mil = 0;
     int32_t dip = 0;

@@ -141,10 +141,11 @@ bool IsSharedRandomMonarch(const CMonarch& monarch) {
 
 namespace {
 
-// The monarch succeeds the country's monarch and its replacement request is
-// posted for the end of its reign.
+// The drawn monarch succeeds the country's monarch and its replacement
+// request is posted for the end of its reign.
 CMonarch* Install(CCountry& country, std::unique_ptr<CMonarch> monarch) {
     CMonarch* made = monarch.get();
+    made->drawn = true;
     country.m_monarch.reset(monarch.release());
     ScheduleMonarchReplacement(country, *made);
     return made;
@@ -186,14 +187,14 @@ CMonarch* CreateSharedRandomMonarch(CCountry& country) {
 
 namespace {
 
-// Whether the country's reigning monarch, read from a saved game, is one
-// the game drew, whose reign ends in its replacement request. The file
-// marks no monarch as drawn; they are told apart so: a historical monarch
-// is never drawn; one drawn by CreateSharedRandomMonarch has an id of the
-// shared kind; any other was drawn by CreateRandomMonarch unless the
-// country's table holds an heir still to take the throne, as a scenario
-// gives to the monarch it names (the heir's accession, not a replacement
-// request, ends that reign).
+// Whether the country's reigning monarch, read from a saved game that does
+// not say, is one the game drew, whose reign ends in its replacement
+// request. Such a file marks no monarch as drawn; they are told apart so: a
+// historical monarch is never drawn; one drawn by CreateSharedRandomMonarch
+// has an id of the shared kind; any other was drawn by CreateRandomMonarch
+// unless the country's table holds an heir still to take the throne, as a
+// scenario gives to the monarch it names (the heir's accession, not a
+// replacement request, ends that reign).
 bool IsDrawnMonarchOfSavedGame(const CCountry& country, const CMonarch& monarch) {
     if (monarch.IsHistorical())
         return false;
@@ -206,16 +207,21 @@ bool IsDrawnMonarchOfSavedGame(const CCountry& country, const CMonarch& monarch)
     return true;
 }
 
-// On the host, the reigning monarchs a saved game's world drew get their
-// replacement requests again: those waited in the queue, which the file
-// does not keep.
+// The reigning monarchs a saved game's world drew get their replacement
+// requests again, on the host: those waited in the queue, which the file
+// does not keep. Whether the game drew a monarch is what the file says; a
+// file that does not say has it told from the world, on every machine
+// alike, and a save of the loaded game then says it.
 void SucceedDrawnMonarchsOfSavedGame() {
-    if (!IsHost())
-        return;
-    for (CCountry* country : g_countries)
-        if (country && country->m_monarch &&
-            IsDrawnMonarchOfSavedGame(*country, *country->m_monarch))
-            ScheduleMonarchReplacement(*country, *country->m_monarch);
+    for (CCountry* country : g_countries) {
+        CMonarch* monarch = country ? country->m_monarch.get() : nullptr;
+        if (!monarch || monarch->IsHistorical())
+            continue;
+        if (!monarch->drawn)
+            monarch->drawn = IsDrawnMonarchOfSavedGame(*country, *monarch);
+        if (*monarch->drawn && IsHost())
+            ScheduleMonarchReplacement(*country, *monarch);
+    }
 }
 
 const bool g_sharedMonarchRegistered = [] {

@@ -157,7 +157,7 @@ TEST_F(AICountryTest, MissionPointsAreAddedThroughAMessageAfterTheMonth) {
 }
 
 // The computer country decides on its religion through the country's
-// hook: while it is bankrupt each tick asks it, and once a year the year's
+// hook: while it is in debt each day's close asks it, and once a year the year's
 // message. The request runs once the message that made it is done: the
 // other machines receive the change after the message, which every machine
 // carries out (the year's close of the ledgers among it).
@@ -178,12 +178,11 @@ TEST_F(AICountryTest, ABankruptComputerCountryAsksForTheReligionItsScheduleGives
     g_globals.eventFlags[1] = true; // the protestant religion has come
     const CDate today = g_gameTimer->currentDate;
     g_gameTimer->currentDate = CDate(1, 1, 1530);
-    COVTimerEvent tick(EVT_TIMER_TICK_LOOP, country.GetId(), g_gameTimer->currentDate);
     country.m_treasury = 10.0f;
-    country.HandleMessage(tick);
+    country.CloseDay();
     EXPECT_TRUE(asked.empty());
     country.m_treasury = -10.0f;
-    country.HandleMessage(tick);
+    country.CloseDay();
     EXPECT_TRUE(asked.empty()) << "asked within the message";
     g_scheduler.RunDue();
     EXPECT_EQ(asked, std::vector<uint32_t>{RELIGION_PROTESTANT});

@@ -5,10 +5,12 @@
 // (tests/bench/Rounds.h) and reports the median ratio = month
 // time / plain time; the goal is a ratio of 25.0 or less (the month also
 // recomputes manpower, grows the cities, invests in five tracks and drifts
-// every pair of relations).
+// every pair of relations). Each benchmark starts the scenario anew: the
+// months another benchmark ran would leave it a later world.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -29,7 +31,7 @@ namespace {
 
 constexpr double kGoalRatio = 25.0;
 
-// The generated world, started once for the whole run.
+// The generated world as its scenario starts.
 struct World {
     World() {
         BuildKeywordIndex();
@@ -37,15 +39,21 @@ struct World {
         test::BeginDemoGame();
         scenario = std::make_unique<CScenario>("scenarios\\world_1492.ovg", 7);
     }
+    ~World() { test::EndDemoGame(scenario); }
 
     test::ScopedGameDir dir;
     test::BoxRecorder boxes;
     std::unique_ptr<CScenario> scenario;
 };
 
-World& TheWorld() {
-    static World world;
-    return world;
+// The world started anew, the one before ended first.
+void StartWorld() {
+    static std::unique_ptr<World> world;
+    world.reset();
+    world = std::make_unique<World>();
+    // The world goes before the statics its start made: a function given
+    // to atexit runs before the statics made before it was given.
+    std::atexit([] { world.reset(); });
 }
 
 int32_t RunMonth() {
@@ -90,21 +98,21 @@ float RunPlain() {
 }
 
 void BM_MonthEconomy(benchmark::State& state) {
-    TheWorld();
+    StartWorld();
     for (auto _ : state)
         benchmark::DoNotOptimize(RunMonth());
 }
 BENCHMARK(BM_MonthEconomy)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainMonth(benchmark::State& state) {
-    TheWorld();
+    StartWorld();
     for (auto _ : state)
         benchmark::DoNotOptimize(RunPlain());
 }
 BENCHMARK(BM_PlainMonth)->Unit(benchmark::kMicrosecond);
 
 void BM_MonthEconomyRatio(benchmark::State& state) {
-    TheWorld();
+    StartWorld();
     bench::Rounds rounds;
     for (auto _ : state)
         rounds.Run([&] { benchmark::DoNotOptimize(RunMonth()); },

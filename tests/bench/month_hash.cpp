@@ -6,7 +6,11 @@
 // against the world-state hash alone. BM_MonthHashRatio times both in
 // interleaved rounds (tests/bench/Rounds.h) and reports the median ratio =
 // the host's month / the hash alone; the goal is 1.05 or less: comparing
-// the guests' months costs the host no more than its own hash.
+// the guests' months costs the host no more than its own hash. Each
+// benchmark begins a new game at January 1492 and a walk past the
+// calendar's last month begins another, so that no benchmark's months go
+// on from where another's iterations left them (a guest's month after
+// 1793 is refused, not compared).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include "data/Keywords.h"
 #include "data/WorldStateHash.h"
 #include "engine/Date.h"
+#include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/MonthHashes.h"
 #include "net/NetEvent.h"
@@ -75,17 +80,28 @@ struct World {
     platform::net::LoopbackHub hub;
     std::vector<std::unique_ptr<platform::net::Network>> guests;
     std::unique_ptr<CNetSession> host;
-    int32_t month = MonthNumber(1492, 0);
+    int32_t month = 0;
+
+    // A new game: its first month next, none kept or compared.
+    void NewGame() {
+        host->BeginStartup();
+        month = MonthNumber(kFirstYear, 0);
+    }
 };
 
-World& TheWorld() {
+// The world, its game begun anew for the benchmark that asks.
+World& NewGame() {
     static World world;
+    world.NewGame();
     return world;
 }
 
 // The host's month: its own hash kept, then each guest's, as the network
-// brings it, checked and compared.
+// brings it, checked and compared. The calendar's last month is followed
+// by a new game's first.
 void HostMonth(World& world) {
+    if (world.month > MonthNumber(kLastYear, 0))
+        world.NewGame();
     const int32_t month = world.month++;
     world.host->NoteMonthTurn(CDate(0, month % 12, month / 12));
     const uint64_t hash = *world.host->MonthHashes().Find(month);
@@ -102,21 +118,21 @@ void HostMonth(World& world) {
 }
 
 void BM_HostMonth(benchmark::State& state) {
-    World& world = TheWorld();
+    World& world = NewGame();
     for (auto _ : state)
         HostMonth(world);
 }
 BENCHMARK(BM_HostMonth)->Unit(benchmark::kMillisecond);
 
 void BM_WorldStateHash(benchmark::State& state) {
-    TheWorld();
+    NewGame();
     for (auto _ : state)
         benchmark::DoNotOptimize(WorldStateHash());
 }
 BENCHMARK(BM_WorldStateHash)->Unit(benchmark::kMillisecond);
 
 void BM_MonthHashRatio(benchmark::State& state) {
-    World& world = TheWorld();
+    World& world = NewGame();
     bench::Rounds rounds;
     for (auto _ : state)
         rounds.Run([&] { HostMonth(world); }, [&] { benchmark::DoNotOptimize(WorldStateHash()); });

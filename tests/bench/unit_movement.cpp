@@ -6,7 +6,9 @@
 // BM_UnitMovementRatio times both in interleaved rounds (tests/bench/Rounds.h)
 // and reports the median ratio = server month / bare searches; the goal
 // is a ratio of 3 or less (the steps, the messages and the month should cost
-// no more than twice the searches themselves).
+// no more than twice the searches themselves). Each benchmark starts the
+// scenario anew: the months another benchmark ran leave a world moved on
+// (natives fought, losses counted), which this one's must not start from.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -43,10 +45,11 @@ struct Order {
     CUnit* unit;
     int32_t start;
     int32_t goal;
-    // The unit's strengths before its first month: every round gives them
-    // back, or the months' attrition would wear the unit away round after
-    // round until it is deleted under the order.
+    // The unit's strengths and morale before its first month: every round
+    // gives them back, or the months' attrition would wear the unit away
+    // round after round until it is deleted under the order.
     std::array<float, 3> strength;
+    float morale;
 };
 
 // A province of the same kind three links from the start, the first found
@@ -86,8 +89,24 @@ struct World {
     std::vector<Order> orders;
 };
 
+bool g_worldStarted = false;
+
+// Ends the world StartWorld began; the program's own statics stay.
+void EndWorld() {
+    if (!g_worldStarted)
+        return;
+    g_worldStarted = false;
+    g_scenario.reset();
+    g_globals.Shutdown();
+    g_scheduler.Clear();
+    g_gameTimer.reset();
+}
+
+// The world started anew, the one before ended first.
 World& StartWorld() {
-    static World world = [] {
+    static World world;
+    EndWorld();
+    world = [] {
         World started;
         test::InFolder game{test::DemoWorldDir()};
         BuildKeywordIndex();
@@ -113,32 +132,33 @@ World& StartWorld() {
                             {unit,
                              unit->GetLocation(),
                              goal,
-                             {unit->GetStrength(0), unit->GetStrength(1), unit->GetStrength(2)}});
+                             {unit->GetStrength(0), unit->GetStrength(1), unit->GetStrength(2)},
+                             unit->morale});
                 });
         g_scheduler.Clear();
-        // The world goes before the program's own statics do.
-        std::atexit([] {
-            g_scenario.reset();
-            g_globals.Shutdown();
-            g_scheduler.Clear();
-            g_gameTimer.reset();
-        });
         if (started.orders.empty())
             started.problem = "no unit has a goal";
         return started;
     }();
+    g_worldStarted = true;
+    // The world goes before the statics its start made: a function given
+    // to atexit runs before the statics made before it was given.
+    std::atexit(EndWorld);
     return world;
 }
 
-bool WorldReady(benchmark::State& state) {
-    if (StartWorld().problem.empty())
-        return true;
-    state.SkipWithError(StartWorld().problem.c_str());
-    return false;
+// The world started anew for the benchmark; null (the benchmark skipped
+// with the reason) when it did not start.
+const World* NewWorld(benchmark::State& state) {
+    const World& world = StartWorld();
+    if (world.problem.empty())
+        return &world;
+    state.SkipWithError(world.problem.c_str());
+    return nullptr;
 }
 
-// Every unit back where it started, still, at its first strengths, with no
-// step waiting.
+// Every unit back where it started, still, at its first strengths and
+// morale, with no step waiting.
 void ResetUnits(const std::vector<Order>& orders) {
     for (const Order& order : orders) {
         order.unit->CancelMovement();
@@ -149,6 +169,7 @@ void ResetUnits(const std::vector<Order>& orders) {
         order.unit->SetLocation(order.start);
         for (int i = 0; i < 3; ++i)
             order.unit->SetStrength(i, order.strength[static_cast<size_t>(i)]);
+        order.unit->morale = order.morale;
     }
     g_scheduler.Clear();
 }
@@ -195,9 +216,10 @@ size_t RunFindPaths(const std::vector<Order>& orders) {
 }
 
 void BM_UnitServerMonth(benchmark::State& state) {
-    if (!WorldReady(state))
+    const World* world = NewWorld(state);
+    if (!world)
         return;
-    const auto& orders = StartWorld().orders;
+    const auto& orders = world->orders;
     for (auto _ : state)
         benchmark::DoNotOptimize(RunServerMonth(orders));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(orders.size()));
@@ -205,9 +227,10 @@ void BM_UnitServerMonth(benchmark::State& state) {
 BENCHMARK(BM_UnitServerMonth)->Unit(benchmark::kMillisecond);
 
 void BM_BareFindPath(benchmark::State& state) {
-    if (!WorldReady(state))
+    const World* world = NewWorld(state);
+    if (!world)
         return;
-    const auto& orders = StartWorld().orders;
+    const auto& orders = world->orders;
     for (auto _ : state)
         benchmark::DoNotOptimize(RunFindPaths(orders));
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(orders.size()));
@@ -216,9 +239,10 @@ BENCHMARK(BM_BareFindPath)->Unit(benchmark::kMillisecond);
 
 // Both over the same orders in interleaved rounds.
 void BM_UnitMovementRatio(benchmark::State& state) {
-    if (!WorldReady(state))
+    const World* world = NewWorld(state);
+    if (!world)
         return;
-    const auto& orders = StartWorld().orders;
+    const auto& orders = world->orders;
     bench::Rounds rounds;
     for (auto _ : state)
         rounds.Run([&] { benchmark::DoNotOptimize(RunServerMonth(orders)); },

@@ -16,6 +16,7 @@
 #include "tests/country/EconomyFixture.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
+#include "world/Discovery.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 #include "world/Territory.h"
@@ -264,6 +265,41 @@ TEST_F(ColonistHandlersTest, AcceptedMerchantsRaiseTheShareOrComeHomeAtSix) {
     Merchant(country, EVT_EXEC_MERCHANT_SUCCESS, 301, 1, 1);
     EXPECT_FLOAT_EQ(centre.GetMerchant(1)->level, 6.0f);
     EXPECT_FLOAT_EQ(country.m_merchants, 1.0f);
+}
+
+// Merchants placed in a centre whose seat's owner does not know where
+// their capital lies: the host tells every machine once, after the
+// message, which every machine carries out; a guest sends nothing of the
+// host's (its own machine would refuse it, and a debug build stops).
+TEST_F(ColonistHandlersTest, PlacedMerchantsShowTheSeatsOwnerTheirCapitalThroughTheHost) {
+    for (bool client : {false, true}) {
+        SCOPED_TRACE(client ? "client" : "host");
+        if (client)
+            BecomeClient();
+        CCountry& country = Make(client ? 3 : 1);
+        CCountry& seatOwner = Make(client ? 4 : 2);
+        const int32_t capital = client ? 312 : 311;
+        Province(capital);
+        country.m_capital = capital;
+        CCentreOfTrade& centre = Centre(310);
+        GetProvince(310)->SetOwner(&seatOwner);
+        Merchant(country, EVT_EXEC_MERCHANT_SUCCESS, 310, 2, 1);
+        ASSERT_NE(centre.GetMerchant(country.GetNumber()), nullptr);
+        EXPECT_FALSE(IsProvinceDiscovered(seatOwner.GetNumber(), capital))
+            << "not within the message";
+        EXPECT_EQ(g_scheduler.GetSendCount(), 0u);
+        const auto told = Queued(EVT_DISCOVERPROVINCE);
+        if (client) {
+            EXPECT_TRUE(told.empty());
+            continue;
+        }
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0]->GetReceiver(), seatOwner.GetId());
+        EXPECT_EQ(told[0]->Payload().Get(COVProvinceEvent::kProvince),
+                  static_cast<uint32_t>(capital));
+        EXPECT_EQ(told[0]->GetSendFlag(), 1);
+        g_scheduler.Clear();
+    }
 }
 
 TEST_F(ColonistHandlersTest, ARefusedMerchantWithoutRivalIsRepostedAsOneWithoutFlag) {

@@ -116,7 +116,10 @@ TEST_F(LedgerTest, KindKeysAndNone) {
     EXPECT_STREQ(GetExpenseKindKey(15), "NONE");
 }
 
-TEST_F(LedgerTest, TheBlockRoundTripsAndLastMonthsKindsAreNotSaved) {
+// The block keeps every table: the format's keys as the format orders
+// them, then last month's tables by kind, which the budget window shows. A
+// block without those (written before they were kept) reads them as zeros.
+TEST_F(LedgerTest, TheBlockRoundTripsWithLastMonthsKindsAfterTheFormatsKeys) {
     CLedger ledger;
     ledger.BookIncome(INCOME_TRADE, 7.5f);
     ledger.BookExpense(EXPENSE_FORT, 2.25f);
@@ -125,6 +128,22 @@ TEST_F(LedgerTest, TheBlockRoundTripsAndLastMonthsKindsAreNotSaved) {
     ledger.lastYearIncome[INCOME_GIFT] = 4.0f;
     ledger.lastYearExpense[EXPENSE_GIFT] = 6.0f;
     const std::string first = Print(KW_LEDGER, ledger.Write());
+    const std::vector<std::string> keys = {"income",
+                                           "expense",
+                                           "thismonthincome",
+                                           "thismonthexpense",
+                                           "lastyearincome",
+                                           "lastyearexpense",
+                                           "lastmonthincome",
+                                           "lastmonthexpense",
+                                           "lastmonthincomebykind",
+                                           "lastmonthexpensebykind"};
+    size_t at = 0;
+    for (const std::string& key : keys) {
+        const size_t found = first.find(" " + key + " = ", at);
+        ASSERT_NE(found, std::string::npos) << key << " in order in " << first;
+        at = found + 1;
+    }
 
     CLedger again;
     reader.Close();
@@ -134,10 +153,23 @@ TEST_F(LedgerTest, TheBlockRoundTripsAndLastMonthsKindsAreNotSaved) {
     EXPECT_FLOAT_EQ(again.thisMonthIncome[INCOME_TAX], 1.5f);
     EXPECT_FLOAT_EQ(again.lastMonthIncomeTotal, 7.5f);
     EXPECT_FLOAT_EQ(again.lastMonthExpenseTotal, 2.25f);
-    EXPECT_FLOAT_EQ(again.lastMonthIncome[INCOME_TRADE], 0.0f); // not saved
-    EXPECT_FLOAT_EQ(again.lastYearIncomeTotal, 4.0f);           // recomputed
+    EXPECT_FLOAT_EQ(again.lastMonthIncome[INCOME_TRADE], 7.5f);
+    EXPECT_FLOAT_EQ(again.lastMonthExpense[EXPENSE_FORT], 2.25f);
+    EXPECT_FLOAT_EQ(again.lastYearIncomeTotal, 4.0f); // recomputed
     EXPECT_FLOAT_EQ(again.lastYearExpenseTotal, 6.0f);
     EXPECT_EQ(Print(KW_LEDGER, again.Write()), first);
+
+    // The same block as a file written before last month's tables were
+    // kept: the totals stand, the tables are zeros.
+    const std::string older = first.substr(0, first.find("lastmonthincomebykind")) + "}\n";
+    CLedger old;
+    reader.Close();
+    OpenBlock(older);
+    ASSERT_EQ(old.Read(reader), FIELD_BLOCK_END) << older;
+    EXPECT_FLOAT_EQ(old.lastMonthIncomeTotal, 7.5f);
+    EXPECT_FLOAT_EQ(old.lastMonthIncome[INCOME_TRADE], 0.0f);
+    EXPECT_FLOAT_EQ(old.lastMonthExpense[EXPENSE_FORT], 0.0f);
+    EXPECT_FLOAT_EQ(old.thisYearIncome[INCOME_TRADE], 7.5f);
     EXPECT_TRUE(boxes.texts.empty());
 }
 

@@ -95,7 +95,9 @@ protected:
     GameNoticeHooks m_notices;
 };
 
-TEST_F(TickHandlersTest, TickWithoutLoansLeftBankruptsOnEveryMachine) {
+// The day's close finds the treasury in debt and no loan left to take: the
+// country goes bankrupt, on every machine, on the day that closes.
+TEST_F(TickHandlersTest, ADayClosingInDebtWithoutLoansLeftBankruptsOnEveryMachine) {
     for (bool client : {false, true}) {
         SCOPED_TRACE(client ? "client" : "host");
         if (client)
@@ -118,8 +120,8 @@ TEST_F(TickHandlersTest, TickWithoutLoansLeftBankruptsOnEveryMachine) {
         country.m_technology.land.value = 40;
         country.m_technology.trade.value = 12;
 
-        COVTimerEvent tick(EVT_TIMER_TICK_LOOP, country.GetId(), kToday);
-        Send(country, tick);
+        g_gameTimer->currentDate = kToday;
+        g_gameTimer->AdvanceDays(1);
 
         EXPECT_FLOAT_EQ(town->GetPopulation(), 700.0f); // not 675
         EXPECT_FLOAT_EQ(colony->GetPopulation(), 500.0f);
@@ -137,7 +139,7 @@ TEST_F(TickHandlersTest, TickWithoutLoansLeftBankruptsOnEveryMachine) {
     }
 }
 
-TEST_F(TickHandlersTest, TickWithALoanLeftOrOutsideOrdinaryCountriesDoesNotBankrupt) {
+TEST_F(TickHandlersTest, ADayClosingWithALoanLeftOrOutsideOrdinaryCountriesDoesNotBankrupt) {
     g_countryController[1] = 1; // the local human
     CCountry& country = Make(1);
     for (int i = 0; i < 4; ++i) {
@@ -146,8 +148,7 @@ TEST_F(TickHandlersTest, TickWithALoanLeftOrOutsideOrdinaryCountriesDoesNotBankr
     }
     country.m_treasury = -20.0f;
     country.SetStability(1);
-    COVTimerEvent tick(EVT_TIMER_TICK_LOOP, country.GetId(), kToday);
-    Send(country, tick);
+    country.CloseDay();
     EXPECT_FLOAT_EQ(country.m_treasury, -20.0f);
     EXPECT_EQ(country.GetStability(), 1.0);
     EXPECT_TRUE(g_posted.empty());
@@ -155,7 +156,7 @@ TEST_F(TickHandlersTest, TickWithALoanLeftOrOutsideOrdinaryCountriesDoesNotBankr
     // The fifth loan: the local human is told of the bankruptcy.
     country.m_loans.push_back(std::make_unique<CLoan>(country.GetId()));
     country.m_loans.back()->lender = g_bankId;
-    Send(country, tick);
+    country.CloseDay();
     EXPECT_FLOAT_EQ(country.m_treasury, 0.0f);
     EXPECT_EQ(PostedKinds(), std::vector<int32_t>{11});
 
@@ -163,17 +164,48 @@ TEST_F(TickHandlersTest, TickWithALoanLeftOrOutsideOrdinaryCountriesDoesNotBankr
     CCountry& broken = Make(3);
     broken.m_treasury = std::numeric_limits<float>::quiet_NaN();
     broken.SetStability(1);
-    COVTimerEvent brokenTick(EVT_TIMER_TICK_LOOP, broken.GetId(), kToday);
-    Send(broken, brokenTick);
+    broken.CloseDay();
     EXPECT_EQ(broken.GetStability(), 1.0);
 
     CCountry& rebels = Make(98);
     rebels.m_treasury = -5.0f;
     rebels.SetStability(1);
-    COVTimerEvent rebelsTick(EVT_TIMER_TICK_LOOP, rebels.GetId(), kToday);
-    Send(rebels, rebelsTick);
+    rebels.CloseDay();
     EXPECT_FLOAT_EQ(rebels.m_treasury, -5.0f);
     EXPECT_EQ(rebels.GetStability(), 1.0);
+}
+
+// A frame's tick, which each machine runs at its own pace among the day's
+// messages (a guest before the host's gift of the day has come, the host
+// after it), leaves the treasury to the day's close; there, on the host,
+// the loan of a country in debt is asked after the day message, as the
+// other machines receive it.
+TEST_F(TickHandlersTest, TheTreasuryIsCheckedAsTheDayClosesNotByAFrame) {
+    CCountry& indebted = Make(1);
+    for (int i = 0; i < 5; ++i) {
+        indebted.m_loans.push_back(std::make_unique<CLoan>(indebted.GetId()));
+        indebted.m_loans.back()->lender = g_bankId;
+    }
+    indebted.m_treasury = -20.0f;
+    CCountry& borrower = Make(2);
+    borrower.m_treasury = -20.0f;
+    COVTimerEvent tick(EVT_TIMER_TICK_LOOP, g_broadcastId, kToday);
+    Send(indebted, tick);
+    Send(borrower, tick);
+    EXPECT_FLOAT_EQ(indebted.m_treasury, -20.0f);
+    EXPECT_EQ(indebted.m_lastBankruptcy, CDate());
+    EXPECT_TRUE(g_scheduler.IsEmpty());
+
+    // The gift of the day comes before the day's close: no bankruptcy.
+    indebted.m_treasury += 152.95f;
+    g_gameTimer->currentDate = kToday;
+    g_gameTimer->AdvanceDays(1);
+    EXPECT_EQ(indebted.m_lastBankruptcy, CDate());
+    EXPECT_FLOAT_EQ(borrower.m_treasury, -20.0f) << "the loan is asked, not carried out";
+    std::vector<uint32_t> waiting;
+    g_scheduler.ForEachEvent([&waiting](COVEvent* event) { waiting.push_back(event->GetType()); });
+    EXPECT_EQ(waiting, std::vector<uint32_t>{EVT_REQ_GETLOAN});
+    g_scheduler.Clear();
 }
 
 // A frame's tick (each machine runs its frames at its own pace) notes

@@ -186,14 +186,13 @@ TEST_F(TreatyTest, AllianceExpiresOnTheDayAfterItsExpiryDate) {
     };
     RebuildDiplomaticStatus();
     ASSERT_TRUE(Relation(1, 2).military);
-    COVSimpleEvent tick(EVT_TIMER_TICK_LOOP, g_broadcastId);
 
     g_gameTimer->currentDate = CDate(10, 3, 1500);
-    OfferToAlliances(tick);
+    EndLapsedAlliances();
     EXPECT_EQ(g_alliances.size(), 1u);
 
     g_gameTimer->currentDate = CDate(11, 3, 1500);
-    OfferToAlliances(tick);
+    EndLapsedAlliances();
     EXPECT_TRUE(g_alliances.empty());
     EXPECT_FALSE(Relation(1, 2).military);
     EXPECT_EQ(told, (std::vector<uint32_t>{70, 2}));
@@ -209,8 +208,7 @@ TEST_F(TreatyTest, AllianceOfOneDissolvesAndCountsForNoOne) {
     lone.alwaysValid = 0;
     CAlliance& side = AddAlliance(ALLIANCE_WAR_SIDE, {3});
     EXPECT_TRUE(side.HasMember(3));
-    COVSimpleEvent tick(EVT_TIMER_TICK_LOOP, g_broadcastId);
-    OfferToAlliances(tick);
+    EndLapsedAlliances();
     ASSERT_EQ(g_alliances.size(), 1u); // the war side never ends by itself
     EXPECT_EQ(g_alliances.front()->type, static_cast<uint32_t>(ALLIANCE_WAR_SIDE));
 }

@@ -1,13 +1,16 @@
-// The saved games' float text is "%f" of the value widened to double.
+// The saved games' float text is "%f" of the value widened to double; the
+// exact text of the figures the game adds reads back as the same float.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
 
 #include "data/FloatText.h"
+#include "data/TokenFile.h"
 
 namespace {
 
@@ -107,3 +110,39 @@ TEST(FloatTextTest, PutsWholeNumbersAsTheLibraryPrintsThem) {
 }
 
 } // namespace
+
+// The exact text reads back, through the format's reader, as the float it
+// was made of, with no exponent; the float below 1.35, which six decimals
+// print as 1.35 does, keeps its own digits.
+TEST(FloatTextTest, TheExactTextReadsBackAsTheSameFloat) {
+    const auto exact = [](float value) {
+        char text[kExactFloatTextRoom];
+        return std::string(text, FormatExactFloatText(text, value));
+    };
+    const float below = std::nextafter(1.35f, 0.0f);
+    const std::pair<float, const char*> cases[] = {
+        {0.0f, "0"},
+        {1.35f, "1.35"},
+        {below, "1.3499999"},
+        {-2.25f, "-2.25"},
+        {16777216.0f, "16777216"},
+        {1e-7f, "0.0000001"},
+        {std::numeric_limits<float>::infinity(), "inf"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(exact(value), text) << value;
+    EXPECT_EQ(Fast(below), Fast(1.35f));
+    uint32_t differing = 0;
+    for (uint64_t bits = 0; bits <= 0xFFFFFFFFull; bits += 4099) {
+        const float value = std::bit_cast<float>(static_cast<uint32_t>(bits));
+        if (!std::isfinite(value))
+            continue;
+        const std::string text = exact(value);
+        const bool plain = text.find_first_not_of("-.0123456789") == std::string::npos;
+        const float read = TokenToFloat(text.c_str());
+        if ((!plain || std::bit_cast<uint32_t>(read) != std::bit_cast<uint32_t>(value)) &&
+            ++differing <= 5)
+            ADD_FAILURE() << std::hex << bits << ": " << text << " reads back as " << read;
+    }
+    EXPECT_EQ(differing, 0u);
+}

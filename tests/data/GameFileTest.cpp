@@ -451,16 +451,19 @@ TEST_F(GameFileObjectsTest, FailedSaveKeepsThePreviousFile) {
 }
 
 // A save killed while it wrote leaves its temporary file; the next save in
-// that folder, whatever its name, removes it. Other files stay.
+// that folder, whatever its name, removes it, by its own name there
+// (a name that a game path reads as folders too). Other files stay.
 TEST_F(GameFileObjectsTest, TheNextSaveRemovesAKilledSavesTemporaryFile) {
     std::filesystem::create_directories(dir.Path() / "saves");
     dir.WriteFile("saves/killed.ovg.tmp", "header = { half");
+    dir.WriteFile("saves/..\\elsewhere.ovg.tmp", "header = { half");
     dir.WriteFile("saves/killed.ovg", "old save\n");
     dir.WriteFile("saves/notes.tmp", "mine");
     dir.WriteFile("elsewhere.ovg.tmp", "another folder's");
     platform::ForgetPathCache();
     ASSERT_EQ(SaveGameFile("saves\\other.ovg"), FIELD_WRITTEN);
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "saves/killed.ovg.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "saves/..\\elsewhere.ovg.tmp"));
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "saves/other.ovg.tmp"));
     EXPECT_EQ(dir.ReadFile("saves/killed.ovg"), "old save\n");
     EXPECT_EQ(dir.ReadFile("saves/notes.tmp"), "mine");

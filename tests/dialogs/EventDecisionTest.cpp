@@ -68,13 +68,13 @@ protected:
         dir.WriteFile("config/text.csv", texts + "#EOF;\n");
         g_textDatabase.Load(0);
         g_gameServer = new CGameServer;
-        g_globals.ClearGameServerValues();
+        g_globals.ClearGameValues();
     }
     void TearDown() override {
         g_randomEvents.reset();
         delete g_gameServer;
         g_gameServer = nullptr;
-        g_globals.ClearGameServerValues();
+        g_globals.ClearGameValues();
         g_gameNotices = m_notices;
         g_textDatabase.Load(0);
         RequestServersTest::TearDown();

@@ -128,7 +128,7 @@ TEST_F(MessageLogTest, WordWrapOfTheTextItems) {
         {word + " " + word, 2},
     };
     for (const Case& c : cases) {
-        const auto lines = WrapNoticeText(c.text, font, wrap);
+        const auto lines = WrapTextLines(c.text, font, wrap);
         if (c.lines) {
             EXPECT_EQ(lines.size(), c.lines) << c.text;
         }
@@ -148,7 +148,7 @@ TEST_F(MessageLogTest, WordWrapOfTheTextItems) {
         }
     }
     // A word wider than the wrap width stands alone on its line.
-    const auto lines = WrapNoticeText("x " + word + " y", font, 60);
+    const auto lines = WrapTextLines("x " + word + " y", font, 60);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], "    " + word + " ");
 }

@@ -27,6 +27,15 @@ constexpr const char* kResumeButton = "511 418";
 constexpr const char* kEndPopupButton = "512 419";
 constexpr const char* kEndScreenOk = "420 578";
 
+// Ctrl and the keypad's "+" five times from the pass on make the game's
+// fastest speed: the days to the end then pass in about a hundred passes.
+void AtFastestSpeed(std::vector<std::string>& script, uint32_t pass) {
+    script.push_back(std::to_string(pass) + " keydown 17");
+    for (uint32_t i = 1; i <= 5; ++i)
+        script.push_back(std::to_string(pass + i) + " keydown 107");
+    script.push_back(std::to_string(pass + 6) + " keyup 17");
+}
+
 void CheckGolden(const e2e::Picture& shot, const std::string& name) {
     const e2e::Picture small = e2e::CropAndShrink(shot, 0, 0, 800, 600, kShrink);
     e2e::ExpectGolden(small, name);
@@ -37,9 +46,7 @@ TEST(ProgramGameEnd, AGamePlayedToItsEndShowsTheEndScreenAndLeadsToTheMenu) {
     e2e::EndAmberCoastSoon(run.PathOf("scenarios/amber_coast.ovg"));
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
     const uint32_t pass = walk.gamePass;
-    // Ctrl and the keypad's "+" five times make the game's fastest speed:
-    // the days to the end then pass in about a hundred passes; the end popup
-    // waits for its button.
+    // The end popup waits for its button.
     std::vector<std::string> script = {std::to_string(pass + 10) + " click " + kBriefingButton,
                                        std::to_string(pass + 20) + " click " + e2e::kHintClose,
                                        std::to_string(pass + 30) + " keydown 122",
@@ -49,12 +56,9 @@ TEST(ProgramGameEnd, AGamePlayedToItsEndShowsTheEndScreenAndLeadsToTheMenu) {
                                        std::to_string(pass + 60) + " screenshot resume.bmp",
                                        std::to_string(pass + 70) + " click " + kResumeSecondLine,
                                        std::to_string(pass + 80) + " click " + kResumeButton,
-                                       std::to_string(pass + 100) + " screenshot country.bmp",
-                                       std::to_string(pass + 110) + " keydown 17"};
-    for (int i = 0; i < 5; ++i)
-        script.push_back(std::to_string(pass + 111 + i) + " keydown 107");
-    for (const std::string& line : {std::to_string(pass + 116) + " keyup 17",
-                                    std::to_string(pass + 400) + " screenshot popup.bmp",
+                                       std::to_string(pass + 100) + " screenshot country.bmp"};
+    AtFastestSpeed(script, pass + 110);
+    for (const std::string& line : {std::to_string(pass + 400) + " screenshot popup.bmp",
                                     std::to_string(pass + 410) + " click " + kEndPopupButton,
                                     std::to_string(pass + 500) + " screenshot end.bmp",
                                     std::to_string(pass + 520) + " click " + kEndScreenOk,
@@ -91,6 +95,43 @@ TEST(ProgramGameEnd, AGamePlayedToItsEndShowsTheEndScreenAndLeadsToTheMenu) {
     CheckGolden(popup, "game_end_popup");
     CheckGolden(end, "game_end_victory");
     CheckGolden(menu, "game_end_menu");
+}
+
+// The end date comes while the player's command menu stands open (a
+// province right-clicked, the pointer left on the menu): the end popup opens
+// alone, and its button's first click ends the game.
+TEST(ProgramGameEnd, TheEndPopupTakesItsFirstClickOverACommandMenuLeftOpen) {
+    e2e::ProgramRun run;
+    e2e::EndAmberCoastSoon(run.PathOf("scenarios/amber_coast.ovg"));
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
+    const uint32_t pass = walk.gamePass;
+    std::vector<std::string>& script = walk.lines;
+    script.push_back(std::to_string(pass + 10) + " click " + kBriefingButton);
+    script.push_back(std::to_string(pass + 20) + " click " + e2e::kHintClose);
+    AtFastestSpeed(script, pass + 30);
+    // Fenisrak, the player's province at the top of the view.
+    for (const std::string& line : {std::to_string(pass + 40) + " rclick 600 100",
+                                    std::to_string(pass + 44) + " screenshot menu.bmp",
+                                    std::to_string(pass + 400) + " screenshot popup_menu.bmp",
+                                    std::to_string(pass + 410) + " click " + kEndPopupButton,
+                                    std::to_string(pass + 500) + " screenshot end.bmp",
+                                    std::to_string(pass + 520) + " close"})
+        script.push_back(line);
+    ASSERT_EQ(run.Run(script), 0) << run.Stderr();
+    EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
+
+    // The menu stood open until the end popup came.
+    const std::vector<std::string> lines = run.Lines();
+    const auto popup = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("open at the end popup: ", 0) == 0;
+    });
+    ASSERT_NE(popup, lines.end()) << run.Stderr();
+    EXPECT_NE(popup->find("command menu 1"), std::string::npos) << *popup;
+    const int movie = run.IndexOf("game end avi\\good.avi");
+    ASSERT_GE(movie, 0) << run.Stderr();
+    EXPECT_GT(run.IndexOf("front end state 7"), movie) << run.Stderr();
+    const e2e::Picture end = e2e::ReadPicture(run.PathOf("end.bmp").string());
+    EXPECT_EQ(end.width, 800) << run.Stderr();
 }
 
 } // namespace

@@ -65,16 +65,21 @@ void SaveFrostMarchesAsFra(e2e::ProgramRun& run) {
     ASSERT_EQ(NationBlock(save, "ENG").find("playername"), std::string::npos) << save;
 }
 
+// The run's Frost Marches saved as FRA (SaveFrostMarchesAsFra), then the
+// walk into a new game of the Amber Coast as ENG (Avaris).
+e2e::MenuWalk AmberCoastAfterFrostSaved(e2e::ProgramRun& run) {
+    SaveFrostMarchesAsFra(run);
+    return e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
+}
+
 TEST(ProgramLoadInGame, ASaveOfAnotherGameLoadsAsTheNationItNamesByEitherRoad) {
     enum class Road { Menu, Console };
     for (const Road road : {Road::Menu, Road::Console}) {
         SCOPED_TRACE(road == Road::Menu ? "the in-game menu" : "the console");
         e2e::ProgramRun run;
-        SaveFrostMarchesAsFra(run);
+        e2e::MenuWalk walk = AmberCoastAfterFrostSaved(run);
         if (testing::Test::HasFatalFailure())
             return;
-
-        e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
         std::vector<std::string>& lines = walk.lines;
         uint32_t pass = walk.gamePass;
         if (road == Road::Menu) {
@@ -91,9 +96,9 @@ TEST(ProgramLoadInGame, ASaveOfAnotherGameLoadsAsTheNationItNamesByEitherRoad) {
         } else {
             pass = OpenConsole(lines, pass);
             pass = e2e::TypeConsoleLine(lines, pass, "load frost");
-            At(lines, pass + 40, std::string("click ") + kBriefingButton);
-            At(lines, pass + 50, std::string("click ") + e2e::kHintClose);
-            pass += 60;
+            // The load closed the console with the game it replaced: the
+            // loaded game's briefing answered, then the console again.
+            pass = OpenConsole(lines, pass + 40);
         }
         // What the game holds after the load, as its own save writes it.
         pass = e2e::TypeConsoleLine(lines, pass, "save after");
@@ -115,6 +120,69 @@ TEST(ProgramLoadInGame, ASaveOfAnotherGameLoadsAsTheNationItNamesByEitherRoad) {
         const std::string after = e2e::ReadAll(run.PathOf("scenarios/save games/after.ovg"));
         EXPECT_NE(NationBlock(after, "FRA").find("playername"), std::string::npos) << after;
         EXPECT_EQ(NationBlock(after, "ENG").find("playername"), std::string::npos) << after;
+    }
+}
+
+// A load in play opens the loaded game as the set-up's START would: what
+// stood open over the replaced game closes before that game goes, and
+// nothing of it stands over the loaded game's briefing. By the console (the
+// replaced game's hint and a command menu open, the console typed into) and
+// by the in-game menu (the hint open, the menu's Load).
+TEST(ProgramLoadInGame, NothingOfTheReplacedGameStaysOpenOverTheLoadedOne) {
+    enum class Road { Menu, Console };
+    const struct {
+        Road road;
+        std::vector<std::string> open; // what the load found open
+    } roads[] = {
+        {Road::Console, {"command menu 1", "in-game menu 0", "console 1"}},
+        {Road::Menu, {"command menu 0", "in-game menu 1", "console 0"}},
+    };
+    for (const auto& each : roads) {
+        SCOPED_TRACE(each.road == Road::Menu ? "the in-game menu" : "the console");
+        e2e::ProgramRun run;
+        e2e::MenuWalk walk = AmberCoastAfterFrostSaved(run);
+        if (testing::Test::HasFatalFailure())
+            return;
+        std::vector<std::string>& lines = walk.lines;
+        uint32_t pass = walk.gamePass;
+        // The briefing's button starts the clock and opens the hint, which
+        // stays.
+        At(lines, pass + 10, std::string("click ") + kBriefingButton);
+        if (each.road == Road::Console) {
+            // Fenisrak right-clicked beside the hint: its command menu stands
+            // under the pointer while the console takes the keys.
+            At(lines, pass + 20, "rclick 600 100");
+            At(lines, pass + 24, "keydown 123");
+            At(lines, pass + 25, "keyup 123");
+            pass = e2e::TypeConsoleLine(lines, pass + 26, "load frost");
+        } else {
+            At(lines, pass + 20, std::string("click ") + kSettingsButton);
+            At(lines, pass + 24, std::string("click ") + kLoadButton);
+            pass = e2e::TypeConsoleLine(lines, pass + 26, "frost");
+        }
+        At(lines, pass + 30, "screenshot loaded.bmp");
+        At(lines, pass + 40, "close");
+        ASSERT_EQ(run.Run(lines), 0) << run.Stderr();
+        EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
+
+        const std::vector<std::string> trace = run.Lines();
+        const int frost = run.IndexOf(kFrostBriefing);
+        ASSERT_GE(frost, 0) << run.Stderr();
+        const auto before = [&](const std::string& prefix) -> std::string {
+            for (int i = frost; i-- > 0;)
+                if (trace[static_cast<size_t>(i)].rfind(prefix, 0) == 0)
+                    return trace[static_cast<size_t>(i)].substr(prefix.size());
+            return std::string();
+        };
+        const std::string closed = before("closing the game's windows: ");
+        EXPECT_EQ(closed.find("popups 0"), std::string::npos) << closed << "\n" << run.Stderr();
+        for (const std::string& part : each.open)
+            EXPECT_NE(closed.find(part), std::string::npos) << closed << "\n" << run.Stderr();
+        EXPECT_EQ(before("open at the briefing: "),
+                  "popups 0, command menu 0, in-game menu 0, console 0")
+            << run.Stderr();
+        const e2e::Picture shot = e2e::ReadPicture(run.PathOf("loaded.bmp").string());
+        EXPECT_EQ(shot.width, 800) << run.Stderr();
     }
 }
 

@@ -72,6 +72,10 @@ std::vector<std::string> TableRows(const std::vector<std::string>& lines) {
     return rows;
 }
 
+// A province of the guest's view of the map (Brenmark's country, at the
+// game's start): right-clicked, its command menu opens under the pointer.
+constexpr const char* kGuestProvince = "560 300";
+
 // The end popup's button (clicked a few times, from before the popup
 // comes until after it went).
 constexpr const char* kEndPopupButton = "512 419";
@@ -86,25 +90,42 @@ constexpr const char* kEndPopupButton = "512 419";
 // country leads the table and the defeat screen elsewhere. Each end
 // screen's table names the two humans, each machine's own player by its
 // settings' name and the other by the name it played under; the computer's
-// countries as the computer's.
+// countries as the computer's. The host's end also comes while the guest
+// has right-clicked a province and its command menu stands open: the end
+// closes the menu on the guest before it frees the game, and both machines
+// reach their tables and close normally.
 TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
     std::vector<std::string> popupClicks;
     for (int pass = 30; pass <= 900; pass += 60)
         popupClicks.push_back("month-1560-2+" + std::to_string(pass) + " click " + kEndPopupButton);
+    const std::vector<std::string> hostEnds = {"month-1560-2+5 keydown 121",
+                                               "month-1560-2+6 keyup 121",
+                                               std::string("month-1560-2+15 click ") + kQuitButton,
+                                               "month-1560-2+25 char 13",
+                                               "month-1560-2+120 screenshot end.bmp",
+                                               "month-1560-2+300 close"};
     const struct {
         const char* what;
         bool endDate;
+        bool guestMenu; // the guest's command menu stands open at the end
         std::vector<std::string> host;
         std::vector<std::string> guest;
     } endings[] = {
         {"the host ends it",
          false,
-         {"month-1560-2+5 keydown 121", "month-1560-2+6 keyup 121",
-          std::string("month-1560-2+15 click ") + kQuitButton, "month-1560-2+25 char 13",
-          "month-1560-2+120 screenshot end.bmp", "month-1560-2+300 close"},
+         false,
+         hostEnds,
          {"month-1560-2+250 screenshot end.bmp", "month-1560-2+300 close"}},
+        {"the host ends it while the guest's command menu is open",
+         false,
+         true,
+         hostEnds,
+         {std::string("month-1560-2+1 rclick ") + kGuestProvince,
+          "month-1560-2+3 screenshot menu.bmp", "month-1560-2+250 screenshot end.bmp",
+          "month-1560-2+300 close"}},
         {"the end date",
          true,
+         false,
          {"month-1560-2+1000 screenshot end.bmp", "month-1560-2+1060 close"},
          {"month-1560-2+1000 screenshot end.bmp", "month-1560-2+1060 close"}},
     };
@@ -127,8 +148,12 @@ TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
         guestScript.insert(guestScript.end(), ending.guest.begin(), ending.guest.end());
 
         ASSERT_TRUE(game.Play(hostScript, guestScript)) << host.Stderr();
-        // ORV_E2E_COPY names a folder that keeps the end screens, to look at.
-        game.Keep(ending.endDate ? "end_date" : "host_ends", {"end.bmp"});
+        // ORV_E2E_COPY names a folder that keeps the end screens (and the
+        // guest's open menu), to look at.
+        game.Keep(ending.endDate     ? "end_date"
+                  : ending.guestMenu ? "host_ends_menu_open"
+                                     : "host_ends",
+                  {"end.bmp", "menu.bmp"});
         ASSERT_EQ(game.hostCode, 0) << host.Stderr();
         ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
 
@@ -161,6 +186,16 @@ TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
                 << machine.run.Stderr();
             const e2e::Picture shot = e2e::ReadPicture(machine.run.PathOf("end.bmp").string());
             EXPECT_EQ(shot.width, 800) << machine.run.Stderr();
+        }
+        // The end closed what stood open over the game before it freed the
+        // game: on the guest, the command menu it had opened.
+        if (ending.guestMenu) {
+            const std::vector<std::string> lines = guest.Lines();
+            const int closing = FirstFrom(lines, "closing the game's windows: ");
+            ASSERT_GE(closing, 0) << guest.Stderr();
+            EXPECT_NE(lines[static_cast<size_t>(closing)].find("command menu 1"), std::string::npos)
+                << lines[static_cast<size_t>(closing)];
+            EXPECT_LT(closing, FirstFrom(lines, "game end avi\\bad.avi")) << guest.Stderr();
         }
     }
 }

@@ -27,6 +27,7 @@
 #include "tests/ui/ScreenHarness.h"
 #include "ui/widgets/Button.h"
 #include "world/DataChecksum.h"
+#include "world/ScenarioSteps.h"
 
 namespace {
 
@@ -169,7 +170,8 @@ TEST_F(FrontEndControllerTest, F4WritesTheNextFreeScreenshotUnseenByTheScreen) {
 // The single-player set-up and the host's lobby take the seed of the
 // clock's time, which the environment fixes here: each time its own seed,
 // never 0, whatever field is 0 (a Sunday is day 0 of the week), and another
-// a millisecond later. The main menu takes none.
+// a millisecond later; a game loaded in play draws its seed so too. The
+// main menu takes none.
 TEST_F(FrontEndControllerTest, SeedComesFromTheFixedClock) {
     struct Case {
         const char* what;
@@ -200,6 +202,8 @@ TEST_F(FrontEndControllerTest, SeedComesFromTheFixedClock) {
         frontEnd.SetState(i % 2 == 0 ? kStateSinglePlayer : kStateHostLobby);
         EXPECT_EQ(g_gameSeed, SeedOfTime(c.time)) << c.what;
         EXPECT_NE(g_gameSeed, 0u) << c.what;
+        ASSERT_NE(g_scenarioSteps.seedOfChosenGame, nullptr);
+        EXPECT_EQ(g_scenarioSteps.seedOfChosenGame(), g_gameSeed) << c.what;
         seeds.insert(g_gameSeed);
         frontEnd.SetState(kStateMainMenu);
     }

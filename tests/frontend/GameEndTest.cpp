@@ -1,5 +1,6 @@
 // The end of a game in the game frame: the movie of the winner or of the
-// loser, the game's display mode again, and the running game deleted.
+// loser, the game's display mode again, the network session closed and the
+// running game deleted.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,8 +14,10 @@
 #include "frontend/screens/VictoryScreen.h"
 #include "frontend/shell/Shell.h"
 #include "frontend/widgets/VictoryPointsTable.h"
+#include "net/Session.h"
 #include "platform/Display.h"
 #include "tests/TestSupport.h"
+#include "tests/net/SilentGuest.h"
 #include "world/Scenario.h"
 
 namespace {
@@ -102,6 +105,34 @@ TEST_F(GameEndTest, AFrameAfterTheWinnerIsNamedEndsTheGame) {
     // The frames that follow run without a game.
     RunGameFrame();
     EXPECT_EQ(g_scenario, nullptr);
+}
+
+// A network game's session closes where the game ends, once the end screen's
+// table has named its players: a host's session closes at once, and its
+// network stays, handed on by the main loop's polls, until the guest that
+// reads nothing meanwhile has received the end; then it goes.
+TEST_F(GameEndTest, TheEndClosesTheSessionAndAHostsNetworkWaitsForItsGuest) {
+    auto wire = std::make_shared<nettest::SilentWire>();
+    CNetSession session(nettest::SilentGuestNetwork(wire));
+    g_netSession = &session;
+    ASSERT_TRUE(session.HostSession("Ann"));
+    for (int i = 0; i < 4 && session.GetNetwork()->Players().size() < 2; ++i)
+        session.GetNetwork()->Pump();
+    ASSERT_EQ(session.GetNetwork()->Players().size(), 2u);
+    g_scenario = std::make_unique<CScenario>();
+    g_scenario->gameStarted = 1;
+    g_scenario->winner = kNoWinner;
+    RunGameFrame();
+    EXPECT_EQ(g_scenario, nullptr);
+    EXPECT_FALSE(session.IsActive());
+    for (int pass = 0; pass < 3; ++pass)
+        session.Poll();
+    EXPECT_FALSE(wire->closed) << "the guest has not received the end yet";
+    wire->received = true;
+    session.Poll();
+    EXPECT_TRUE(wire->closed);
+    EXPECT_EQ(wire->waits, 0);
+    g_netSession = nullptr;
 }
 
 // After the movie the end screen of the local player's country opens in

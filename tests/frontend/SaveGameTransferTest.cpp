@@ -26,6 +26,7 @@
 #include "net/Session.h"
 #include "platform/Files.h"
 #include "platform/System.h"
+#include "tests/TestSupport.h"
 #include "tests/frontend/SetupTestGame.h"
 #include "world/GameFileTrial.h"
 
@@ -448,6 +449,47 @@ TEST_F(SaveGameTransferTest, AWorkingCopyLeftByAKilledTransferGoesAtTheNextStart
     for (const std::string& file : kept)
         EXPECT_EQ(Read("scenarios/" + file), "the player's own") << file;
     EXPECT_TRUE(fs::is_directory(game.Path() / "scenarios/received/folder.part"));
+}
+
+// Names in the received files' folder that a game path would read as
+// folders (a backslash, "..", as files from other systems hold them): the
+// working copies among them go at a start, each by its own name in that
+// folder, and nothing that a game path of such a name leads to is
+// touched, in the folder, in the game folder or above it.
+TEST(LeftWorkingCopies, OddNamesGoThemselvesAndNothingElsewhere) {
+    test::TempDir outer;
+    const fs::path game = outer.Path() / "game";
+    const fs::path received = game / "scenarios" / "received";
+    fs::create_directories(received / "sub");
+    const std::vector<std::string> working = {
+        "..\\..\\victim.part", "..\\..\\..\\outside.part",
+        "..\\older.part",      "sub\\inner.part",
+        "a\\b.part",           "left.part",
+    };
+    // What those names lead to as game paths, and a file of the folder
+    // with such a name that is no working copy.
+    const std::vector<fs::path> others = {
+        game / "victim.part",
+        outer.Path() / "outside.part",
+        game / "scenarios" / "older.part",
+        received / "sub" / "inner.part",
+        received / "..\\kept.ovg",
+    };
+    for (const std::string& name : working)
+        std::ofstream(received / name) << "a transfer's";
+    for (const fs::path& other : others)
+        std::ofstream(other) << "the player's own";
+    {
+        test::InFolder in(game);
+        RemoveLeftWorkingCopies();
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::recursive_directory_iterator(received))
+        left.push_back(fs::relative(entry.path(), received).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"..\\kept.ovg", "sub", "sub/inner.part"}));
+    for (const fs::path& other : others)
+        EXPECT_EQ(test::ReadWholeFile(other), "the player's own") << other;
 }
 
 // Sizes no game reaches are refused before anything is asked; a zero-byte

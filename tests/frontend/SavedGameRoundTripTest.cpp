@@ -22,6 +22,7 @@
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
+#include "country/economy/Ledger.h"
 #include "data/GameFile.h"
 #include "data/WorldStateHash.h"
 #include "engine/Config.h"
@@ -40,6 +41,8 @@
 #include "platform/Files.h"
 #include "tests/DemoGameState.h"
 #include "tests/TestSupport.h"
+#include "tests/frontend/ProgramGames.h"
+#include "windows/economy/BudgetWindow.h"
 #include "world/Globals.h"
 #include "world/Province.h"
 #include "world/Scenario.h"
@@ -252,6 +255,20 @@ std::string WithTheLoadsChangesPutBack(const std::string& loaded, const std::str
     return Joined(lines);
 }
 
+// The lines of the budget window of every country, as the window draws
+// them: label, middle text, value and colours.
+std::vector<std::string> BudgetLines() {
+    std::vector<std::string> lines;
+    for (const CCountry* country : g_countries)
+        if (country)
+            for (const CBudgetWindow::Row& row : CBudgetWindow::Rows(*country))
+                lines.push_back(std::string(GetCountryTag(country->GetNumber())) + " " + row.label +
+                                " [" + row.middle + "] " + row.value + " " +
+                                std::to_string(row.labelColour) + "/" +
+                                std::to_string(row.valueColour));
+    return lines;
+}
+
 void PlayMonth() {
     const int32_t month = g_gameTimer->GetDate().month;
     while (g_gameTimer->GetDate().month == month)
@@ -261,20 +278,7 @@ void PlayMonth() {
 // The program's start of the game of the file, every nation on the
 // computer, with the settings of a fresh installation.
 void Start(const std::string& file) {
-    g_countryController.fill(0);
-    g_countryController[96] = 6;
-    g_countryController[97] = 5;
-    g_countryController[98] = 4;
-    g_gameType = 0;
-    g_config = std::make_unique<CConfig>();
-    g_config->FillDefaults();
-    g_gameTimer = std::make_unique<CGameTimer>(15);
-    g_scheduler.Clear();
-    StartGame(file, kSeed);
-    ASSERT_EQ(g_gameStarted, 1) << file;
-    g_gameTimer->SetDate(g_globals.startDate);
-    g_scheduler.RunDue();
-    g_scheduler.FlushSend();
+    test::StartProgramGame(file, kSeed);
 }
 
 void Save(const std::string& file) {
@@ -289,35 +293,20 @@ protected:
     // winter come to the north; saved.
     static void SetUpTestSuite() {
         s_dir = new test::ScopedGameDir();
-        test::CopyDemoWorld(s_dir->Path());
-        for (const char* folder : {"map", "config", "gfx"})
-            std::filesystem::copy(test::DemoWorldDir() / folder, s_dir->Path() / folder,
-                                  std::filesystem::copy_options::recursive |
-                                      std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::create_directories(s_dir->Path() / "scenarios" / "save games");
-        platform::ForgetPathCache();
-        SetCountryTagSource(FindCountryTagOfNumber);
-        ASSERT_EQ(StartWholeGameData().outcome, GameStartupResult::kStarted);
+        ASSERT_NO_FATAL_FAILURE(test::StartProgramGameData(s_dir->Path()));
         Start(kWorld);
         for (int month = 0; month < kMonthsPlayed; ++month)
             PlayMonth();
         for (int day = 0; day < kDaysPlayed; ++day)
             test::PlayGameDay();
-        s_saved =
-            new Saved{Combats(), CountCombatKinds(), WinterProvinces(), FigurePlaces(true), {}};
+        s_saved = new Saved{Combats(),          CountCombatKinds(), WinterProvinces(),
+                            FigurePlaces(true), BudgetLines(),      {}};
         Save(kSaved);
         s_saved->bytes = s_dir->ReadFile(kSavedPath);
     }
 
     static void TearDownTestSuite() {
-        g_scenario.reset();
-        FreeWholeGameData();
-        g_scheduler.Clear();
-        g_gameTimer.reset();
-        g_config.reset();
-        for (CProvince& province : g_provinces)
-            province.ClearNeighbours();
-        SetCountryTagSource(nullptr);
+        test::FreeProgramGameData();
         delete s_saved;
         s_saved = nullptr;
         delete s_dir;
@@ -333,6 +322,7 @@ protected:
         CombatKinds kinds;
         std::vector<int32_t> winter;
         std::vector<FigurePlace> fleets;
+        std::vector<std::string> budgets;
         std::string bytes;
     };
     static Saved* s_saved;
@@ -370,6 +360,22 @@ TEST_F(SavedGameRoundTrip, TheLoadedGameIsTheSavedOne) {
             EXPECT_FALSE(std::get<2>(place) == 0 && std::get<3>(place) == 0) << std::get<1>(place);
         Save(kSaved);
     }
+}
+
+// Each country's budget window shows right after the load what it showed
+// before the save: last month's income and fixed expenses by kind, the
+// investments and the balance, not zeros until the month turns.
+TEST_F(SavedGameRoundTrip, TheBudgetWindowShowsAfterTheLoadWhatItShowedBeforeTheSave) {
+    ASSERT_NE(s_saved, nullptr);
+    Start(kSaved);
+    const std::vector<std::string> loaded = BudgetLines();
+    ASSERT_EQ(loaded.size(), s_saved->budgets.size());
+    for (size_t i = 0; i < loaded.size(); ++i)
+        EXPECT_EQ(loaded[i], s_saved->budgets[i]);
+    // Not a table of zeros: Castile's taxes came in last month.
+    const CCountry* castile = CountryOfNumber(static_cast<uint32_t>(FindCountryByTag("SPA")));
+    ASSERT_NE(castile, nullptr);
+    EXPECT_GT(castile->m_ledger.lastMonthIncome[INCOME_TAX], 0.0f);
 }
 
 // A save of the loaded game is the file it was loaded from, but for what

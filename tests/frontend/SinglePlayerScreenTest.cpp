@@ -22,6 +22,7 @@
 #include "engine/Display.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
+#include "frontend/screens/ChosenGame.h"
 #include "frontend/screens/FrontEndShadows.h"
 #include "frontend/screens/ScenarioInfoPanel.h"
 #include "frontend/screens/ShieldSelector.h"
@@ -259,6 +260,45 @@ TEST_F(SinglePlayerScreenTest, StartWaitsForANationAndHandsItOn) {
     // The game gets the file's end year though the panel was never opened.
     EXPECT_EQ(g_victoryEndYear, 1792);
     EXPECT_EQ(g_gameType, 0);
+}
+
+// A file's end year is the header's; a header without one (a file made by
+// hand) has the standard game's, 1792, never year 0: the set-up offers it
+// and its victory panel takes it as the last year, START gives it to the
+// game, and a game loaded in play takes it as the set-up does.
+TEST_F(SinglePlayerScreenTest, AFileWithoutAnEndYearEndsInTheStandardGamesYear) {
+    struct Case {
+        const char* file;
+        const char* endYear; // the header's line; empty: none
+        int32_t year;
+    };
+    const Case cases[] = {
+        {"given", "    endyear = 1650\n", 1650},
+        {"none", "", 1792},
+    };
+    game = std::make_unique<SetupGame>();
+    for (const Case& c : cases) {
+        const std::string standard = "    endyear = 1792\n";
+        std::string header = Header("", {"ENG", "FRA"});
+        header.replace(header.find(standard), standard.size(), c.endYear);
+        game->Write(std::string("scenarios/") + c.file + ".ovg",
+                    header + "country = { tag = ENG }\ncountry = { tag = FRA }\n");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Make();
+        ChooseEntry(screen->ScenarioList(), c.file);
+        EXPECT_EQ(screen->victoryValues, (CVictoryConditionPanel::Values{c.year, 500, 50}));
+        EXPECT_EQ(screen->VictoryPanel().endYear, c.year);
+        ScenarioInfo loaded;
+        loaded.Load(std::string("scenarios\\") + c.file + ".ovg");
+        EXPECT_EQ(VictoryOfFile(&loaded).values[CVictoryConditionPanel::kYear], c.year);
+        ClickShield(1);
+        harness.Move(5, 5);
+        g_victoryEndYear = 1111;
+        EXPECT_EQ(ClickButton(CSinglePlayerScreen::kStart), 1);
+        EXPECT_EQ(g_victoryEndYear, c.year);
+    }
 }
 
 TEST_F(SinglePlayerScreenTest, AFileGoneBeforeStartShowsNoFileAndStays) {

@@ -16,7 +16,6 @@
 #include "frontend/widgets/VictoryPointsTable.h"
 #include "net/Session.h"
 #include "platform/Network.h"
-#include "tests/net/SilentGuest.h"
 #include "tests/ui/ScreenHarness.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/RadioGroup.h"
@@ -257,61 +256,11 @@ TEST_F(VictoryPointsTableTest, EndScreensLeaveWithOkOrEnter) {
     EXPECT_EQ(screen.Release(320, 570), kScreenFinished);
 }
 
-// A network game ends with its end screens: building the table closes the
-// session, and so does OK for a session made afterwards.
-TEST_F(VictoryPointsTableTest, TheEndClosesTheNetworkSession) {
-    Add(1, Total(10));
-    platform::net::LoopbackHub hub;
-    platform::net::NetConfig config;
-    config.port = 0;
-    CNetSession session(hub.CreateNetwork(config));
-    g_netSession = &session;
-    ASSERT_TRUE(session.HostSession("Ann"));
-    CDefeatScreen lost("GFX\\interface\\frontend\\bg_loser.bmp");
-    lost.CreatePointsTable(1);
-    EXPECT_FALSE(session.IsActive()) << "the table closes it";
-
-    CNetSession next(hub.CreateNetwork(config));
-    g_netSession = &next;
-    ASSERT_TRUE(next.HostSession("Ann"));
-    screen.SetTarget([&lost](COVEvent& event) { return lost.HandleMessage(event); });
-    for (int i = 0; i < 5; ++i)
-        screen.Frame();
-    EXPECT_EQ(screen.Key(13), kScreenFinished);
-    EXPECT_FALSE(next.IsActive()) << "OK closes it";
-    g_netSession = nullptr;
-}
-
-// A host's game ends while its guest reads nothing: the table closes the
-// session at once, with no wait for the guest, and the network stays for
-// the end of the game to reach it, handed on by the main loop's polls and
-// let go once the guest has it.
-TEST_F(VictoryPointsTableTest, AHostsEndKeepsItsNetworkUntilTheGuestHasTheEnd) {
-    Add(1, Total(10));
-    auto wire = std::make_shared<nettest::SilentWire>();
-    CNetSession session(nettest::SilentGuestNetwork(wire));
-    g_netSession = &session;
-    ASSERT_TRUE(session.HostSession("Ann"));
-    for (int i = 0; i < 4 && session.GetNetwork()->Players().size() < 2; ++i)
-        session.GetNetwork()->Pump();
-    ASSERT_EQ(session.GetNetwork()->Players().size(), 2u);
-    CDefeatScreen lost("GFX\\interface\\frontend\\bg_loser.bmp");
-    lost.CreatePointsTable(1);
-    EXPECT_FALSE(session.IsActive());
-    for (int pass = 0; pass < 3; ++pass)
-        session.Poll();
-    EXPECT_FALSE(wire->closed) << "the guest has not received the end yet";
-    wire->received = true;
-    session.Poll();
-    EXPECT_TRUE(wire->closed);
-    EXPECT_EQ(wire->waits, 0);
-    g_netSession = nullptr;
-}
-
 // The end of a network game: each row's line under the country's name
 // says who played it. The player here by the settings' name, the other
-// humans by the names they played under (the table closes the session,
-// but keeps them), the computer's countries as the computer's.
+// humans by the names they played under, the computer's countries as the
+// computer's. Drawing the table leaves the session as it is: the game's
+// end closes it (EndTheGame), not the table.
 TEST_F(VictoryPointsTableTest, TheHumansOfANetworkGameAreNamedInTheirRows) {
     Add(1, Total(30));
     Add(2, Total(20));
@@ -352,7 +301,7 @@ TEST_F(VictoryPointsTableTest, TheHumansOfANetworkGameAreNamedInTheirRows) {
         g_netSession = nullptr;
         const CVictoryPointsTable* table = end->GetPointsTable();
         ASSERT_NE(table, nullptr);
-        EXPECT_FALSE(session.IsActive());
+        EXPECT_TRUE(session.IsActive());
         const struct {
             int32_t country;
             std::string player;

@@ -18,6 +18,7 @@
 #include "net/Senders.h"
 #include "tests/gamescreen/MainScreenFixture.h"
 #include "tests/gamescreen/OfferMessage.h"
+#include "tests/gamescreen/OfferObjects.h"
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/TextButton.h"
 #include "ui/widgets/TextItem.h"
@@ -72,9 +73,7 @@ protected:
         ASSERT_NE(other, nullptr);
         column = screen->offerPopups.get();
         ASSERT_NE(column, nullptr);
-        for (uint32_t n = 1; n < kCountrySlots && !third; ++n)
-            if (g_countries[n] && IsOrdinaryCountry(n) && n != Me() && n != Other())
-                third = n;
+        third = OrdinaryCountryBesides(Me(), Other());
         ASSERT_NE(third, 0u);
         g_scheduler.Clear();
     }
@@ -90,37 +89,6 @@ protected:
 
     uint32_t Me() const { return screen->GetNumber(); }
     uint32_t Other() const { return other->GetNumber(); }
-
-    CAlliance& AddAlliance(uint32_t type, std::vector<uint32_t> members) {
-        auto alliance = std::make_unique<CAlliance>();
-        alliance->Init();
-        alliance->id = NewTreatyId();
-        alliance->type = type;
-        alliance->participants = std::move(members);
-        g_alliances.push_back(std::move(alliance));
-        RebuildDiplomaticStatus();
-        return *g_alliances.back();
-    }
-
-    void RemoveAlliance(const CAlliance& gone) {
-        g_alliances.EraseIf([&gone](const auto& held) { return held.get() == &gone; });
-        RebuildDiplomaticStatus();
-    }
-
-    CWar& AddWar(std::vector<uint32_t> attackers, std::vector<uint32_t> defenders) {
-        auto war = std::make_unique<CWar>();
-        war->id = NewTreatyId();
-        for (auto* side : {&war->attackers, &war->defenders}) {
-            *side = std::make_unique<CAlliance>();
-            (*side)->Init();
-            (*side)->type = ALLIANCE_WAR_SIDE;
-        }
-        war->attackers->participants = std::move(attackers);
-        war->defenders->participants = std::move(defenders);
-        g_wars.push_back(std::move(war));
-        RebuildDiplomaticStatus();
-        return *g_wars.back();
-    }
 
     void Invite(uint32_t type, uint32_t alliance, uint32_t country) {
         HandOffer(*screen, type,
@@ -241,8 +209,7 @@ TEST_F(AlliancePopupsTest, EachOfferMakesItsPopupAndItsAnswersSendTheirRequests)
 
 TEST_F(AlliancePopupsTest, AMilitaryInvitationListsItsMembers) {
     // Out of the player's own military alliance first.
-    while (const CAlliance* own = ::FindAlliance(screen->m_diplomacy.GetMilitaryAllianceId()))
-        RemoveAlliance(*own);
+    LeaveMilitaryAlliances(*screen);
     const CAlliance& alone = AddAlliance(ALLIANCE_MILITARY, {Other()});
     Invite(EVT_EXEC_INVITE_ALLIANCE, alone.id.number, Other());
     const CAlliance& two = AddAlliance(ALLIANCE_MILITARY, {Other(), third});
@@ -312,8 +279,7 @@ TEST_F(AlliancePopupsTest, MessagesNamingNothingMakeNoPopupAndSendNothing) {
 }
 
 TEST_F(AlliancePopupsTest, TheCallToArmsGoesToEveryAllyOrNowhere) {
-    while (const CAlliance* held = ::FindAlliance(screen->m_diplomacy.GetMilitaryAllianceId()))
-        RemoveAlliance(*held);
+    LeaveMilitaryAlliances(*screen);
     const CAlliance& own = AddAlliance(ALLIANCE_MILITARY, {Me(), Other(), third});
     const CWar& war = AddWar({Me()}, {third});
     for (bool accept : {false, true}) {
@@ -364,8 +330,7 @@ TEST_F(AlliancePopupsTest, TheCallToArmsGoesToEveryAllyOrNowhere) {
 // whose only military alliance held the enemy has left it on entering the
 // war, and is asked nothing.
 TEST_F(AlliancePopupsTest, EnteringAWarAsksThePlayerToCallTheAllies) {
-    while (const CAlliance* held = ::FindAlliance(screen->m_diplomacy.GetMilitaryAllianceId()))
-        RemoveAlliance(*held);
+    LeaveMilitaryAlliances(*screen);
     const ObjectId war(4712, 930);
     const ObjectId attackers(4712, 931);
     const ObjectId defenders(4712, 932);

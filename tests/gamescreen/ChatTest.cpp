@@ -3,7 +3,11 @@
 // stacking, expiry and the checks of a received message).
 #include <cstring>
 
+#include "engine/Date.h"
+#include "engine/DateText.h"
 #include "engine/Font.h"
+#include "engine/Format.h"
+#include "engine/TextDatabase.h"
 #include "gamescreen/ChatWindow.h"
 #include "net/Session.h"
 #include "tests/gamescreen/MainScreenFixture.h"
@@ -286,6 +290,52 @@ TEST_F(ChatTest, APlayersMarkupShowsAsTypedAndAFloodKeepsFewLines) {
     CChatDisplay& display = *screen->chatDisplay;
     ASSERT_EQ(display.GetLineCount(), CChatDisplay::kLinesKept);
     EXPECT_EQ(display.GetLine(CChatDisplay::kLinesKept - 1), "Berin : line 99");
+}
+
+// A line wider than the room from the lines' left edge to the screen's right
+// edge wraps onto the rows below, every word kept: the line of a guest whose
+// game parted, in the widest month, and a player's line of the most
+// characters the entry takes.
+TEST_F(ChatTest, ALongLineWrapsWithinTheScreen) {
+    const CFont* font = harness.Font(kLineFont);
+    ASSERT_NE(font, nullptr);
+    std::string month;
+    for (int32_t m = 0; m < 12; ++m) {
+        const std::string name = MonthText(CDate(0, m, 1560));
+        if (font->GetTextWidth(name) > font->GetTextWidth(month))
+            month = name;
+    }
+    const std::string parted =
+        FormatDataText(g_textDatabase.GetText("GAMEPARTED"), {month + " 1560"});
+    const int32_t room = 800 - CChatDisplay::kX;
+    ASSERT_GT(font->GetTextWidth(parted), room) << parted;
+    std::string typed;
+    while (typed.size() + 6 <= static_cast<size_t>(CChatWindow::kMaxLength))
+        typed += "Wolmar";
+    for (size_t at = 5; at < typed.size(); at += 12)
+        typed[at] = ' ';
+
+    harness.SetTarget([](COVEvent& event) { return g_mainScreen->HandleMessage(event); });
+    COVChatEvent session(parted, 0xFFFFFFFF, screen->GetId());
+    harness.Send(session);
+    COVChatEvent player(typed, 1, screen->GetId());
+    harness.Send(player);
+    CChatDisplay& display = *screen->chatDisplay;
+    const std::vector<std::string> rows = display.Rows();
+    ASSERT_GT(rows.size(), 4u);
+    std::string joined;
+    for (const std::string& row : rows) {
+        const std::string shown = row.substr(0, row.find_last_not_of(' ') + 1);
+        EXPECT_LT(font->GetTextWidth(shown), room) << row;
+        joined += row.rfind("    ", 0) == 0 ? row.substr(4) : "\n" + row;
+    }
+    EXPECT_EQ(joined, "\n" + parted + "\nBerin : " + typed);
+
+    // The guest's line in its two rows.
+    harness.Fill(0);
+    display.Draw(0);
+    const int32_t line = font->cellHeight;
+    harness.CheckGolden("chat_wrapped", 224, 2 * line - 2, 800, 4 * line + 2);
 }
 
 TEST_F(ChatTest, TheEntryLooksRight) {

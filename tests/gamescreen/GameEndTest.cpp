@@ -52,10 +52,6 @@ std::vector<EndScreenCall>& EndScreens() {
     static std::vector<EndScreenCall> calls;
     return calls;
 }
-int& PopupDeletions() {
-    static int count = 0;
-    return count;
-}
 
 class GameEndTest : public MainScreenTest {
 protected:
@@ -63,12 +59,10 @@ protected:
         MainScreenTest::SetUp();
         m_savedHooks = g_screenShellHooks;
         EndScreens().clear();
-        PopupDeletions() = 0;
         g_screenShellHooks.showEndScreen = [](int32_t state, const std::string& text,
                                               int32_t country) {
             EndScreens().push_back({state, text, country});
         };
-        g_screenShellHooks.deletePopups = [] { ++PopupDeletions(); };
         m_savedType = g_gameType;
         g_gameType = 1;
         for (CCountry* country : g_countries)
@@ -346,7 +340,6 @@ TEST_F(GameEndTest, TheEndScreenShowsTheResultInTheGamesWords) {
     };
     for (const Case& c : cases) {
         EndScreens().clear();
-        PopupDeletions() = 0;
         g_gameType = c.gameType;
         g_scenario->winner = static_cast<uint32_t>(c.winner);
         g_scenario->surrendered = c.surrendered;
@@ -355,7 +348,6 @@ TEST_F(GameEndTest, TheEndScreenShowsTheResultInTheGamesWords) {
         EXPECT_EQ(EndScreens()[0].state, c.state) << c.name;
         EXPECT_EQ(EndScreens()[0].text, c.shown) << c.name;
         EXPECT_EQ(EndScreens()[0].country, player) << c.name;
-        EXPECT_EQ(PopupDeletions(), 1) << c.name;
     }
     // The texts are the game's own, with the number in them.
     EXPECT_NE(filled("GAME_NORMAL", 321, "GAME_WON").find("321"), std::string::npos);

@@ -20,6 +20,7 @@
 #include "net/Senders.h"
 #include "tests/gamescreen/MainScreenFixture.h"
 #include "tests/gamescreen/OfferMessage.h"
+#include "tests/gamescreen/OfferObjects.h"
 #include "ui/widgets/TextArea.h"
 #include "ui/widgets/TextButton.h"
 #include "ui/widgets/TextItem.h"
@@ -111,17 +112,7 @@ protected:
     void SetWar(bool atWar) { screen->m_diplomacy.GetRelation(Enemy())->atWar = atWar ? 1 : 0; }
 
     CPeaceOffer& AddPeaceOffer(float cash, std::vector<uint32_t> provinces, uint8_t better = 0) {
-        auto offer = std::make_unique<CPeaceOffer>();
-        offer->id = NewObjectId();
-        offer->from = Enemy();
-        offer->to = m_player;
-        offer->cash = cash;
-        offer->provinceCount = static_cast<uint32_t>(provinces.size());
-        for (size_t i = 0; i < provinces.size(); ++i)
-            offer->provinces[i] = provinces[i];
-        offer->isBetter = better;
-        g_peaceOffers.push_back(std::move(offer));
-        return *g_peaceOffers.back();
+        return screentest::AddPeaceOffer(Enemy(), m_player, cash, std::move(provinces), better);
     }
 
     void OfferPeace(const ObjectId& offer, uint32_t from) {
@@ -168,15 +159,7 @@ protected:
     void PassDays(int32_t days) { g_gameTimer->currentDate.AddDays(days); }
 
     CLoan* AddLoan(const ObjectId& lender, int32_t amount) {
-        auto loan = std::make_unique<CLoan>(screen->GetId());
-        loan->AssignNewId();
-        loan->lender = lender;
-        loan->amount = amount;
-        loan->interest = 5;
-        loan->expiryDate = GetGameDate();
-        CLoan* raw = loan.get();
-        screen->m_loans.push_back(std::move(loan));
-        return raw;
+        return screentest::AddLoan(*screen, lender, amount);
     }
 
     void OfferExpiredLoan(const ObjectId& loan) {

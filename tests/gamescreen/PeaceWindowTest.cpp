@@ -19,6 +19,7 @@
 #include "net/EventTypes.h"
 #include "net/Receivers.h"
 #include "tests/gamescreen/MainScreenFixture.h"
+#include "tests/gamescreen/OfferObjects.h"
 #include "ui/widgets/Button.h"
 #include "ui/widgets/TextButton.h"
 #include "windows/diplomacy/PeaceWindow.h"
@@ -83,26 +84,10 @@ protected:
     uint32_t Them() const { return enemy->GetNumber(); }
 
     // Another ordinary country than the player and the enemy.
-    uint32_t Third() const {
-        for (uint32_t n = 1; n < kCountrySlots; ++n)
-            if (g_countries[n] && IsOrdinaryCountry(n) && n != Me() && n != Them())
-                return n;
-        return 0;
-    }
+    uint32_t Third() const { return OrdinaryCountryBesides(Me(), Them()); }
 
     CWar* MakeWar(std::vector<uint32_t> attackers, std::vector<uint32_t> defenders) {
-        auto war = std::make_unique<CWar>();
-        war->id = NewTreatyId();
-        for (auto* side : {&war->attackers, &war->defenders}) {
-            *side = std::make_unique<CAlliance>();
-            (*side)->Init();
-            (*side)->type = ALLIANCE_WAR_SIDE;
-        }
-        war->attackers->participants = std::move(attackers);
-        war->defenders->participants = std::move(defenders);
-        g_wars.push_back(std::move(war));
-        RebuildDiplomaticStatus();
-        return g_wars.back().get();
+        return &AddWar(std::move(attackers), std::move(defenders));
     }
 
     // The window shown for a war of the player against the enemy alone.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,14 +63,32 @@ TEST_F(LeaderBlockTest, LeaderAndMonarchBlocksRoundTripByteForByte) {
               0);
     EXPECT_EQ(monarch.GetLeader().category, LEADER_MONARCH);
     EXPECT_EQ(monarch.adm, 6);
+    // A block that does not say whether the game drew the ruler (a
+    // scenario's) leaves it unknown; the ruler is written as named.
+    EXPECT_EQ(monarch.drawn, std::nullopt);
     const std::string first = Print(KW_MONARCH, monarch.Write());
-    CHistoricalMonarch again;
-    ASSERT_EQ(ReadMonarch(first, again), FIELD_BLOCK_END);
-    EXPECT_EQ(Print(KW_MONARCH, again.Write()), first);
     EXPECT_NE(first.find("category = monarch"), std::string::npos);
     EXPECT_LT(first.find("deathdate"), first.find("ADM = 6"));
     EXPECT_LT(first.find("ADM = 6"), first.find("DIP = 5"));
     EXPECT_LT(first.find("DIP = 5"), first.find("MIL = 4"));
+    EXPECT_LT(first.find("MIL = 4"), first.find("drawn = no"));
+    for (const bool drawn : {false, true}) {
+        CMonarch again;
+        ASSERT_EQ(ReadMonarch(first, again), FIELD_BLOCK_END);
+        EXPECT_EQ(again.drawn, std::optional<bool>(false));
+        again.drawn = drawn;
+        const std::string written = Print(KW_MONARCH, again.Write());
+        CMonarch read;
+        ASSERT_EQ(ReadMonarch(written, read), FIELD_BLOCK_END);
+        EXPECT_EQ(read.drawn, std::optional<bool>(drawn)) << written;
+        EXPECT_EQ(Print(KW_MONARCH, read.Write()), written);
+    }
+    // A historical ruler never was drawn: its block is the format's.
+    CHistoricalMonarch historical;
+    ASSERT_EQ(ReadMonarch(first, historical), FIELD_BLOCK_END);
+    std::string format = Flat(first);
+    format.erase(format.find(" drawn = no"), 11);
+    EXPECT_EQ(Flat(Print(KW_MONARCH, historical.Write())), format);
     EXPECT_TRUE(boxes.texts.empty());
 }
 
@@ -224,6 +243,7 @@ TEST_F(LeaderBlockTest, FaultsAreReportedAndOnlyUnknownKeysEndTheBlock) {
         {"monarch = { deathdate = 1600 MIL = 2 }", true, 0, "No left curly"},
         {"leader = { category = king rank = 2 }", false, 0, "unknown leader type"},
         {"monarch = { scheduled = maybe MIL = 2 }", true, 0, "Illegal Arugemnt"},
+        {"monarch = { drawn = maybe MIL = 2 }", true, 0, "Monarch : drawn is yes or no"},
         {"leader = { location = 1473 rank = 2 }", false, 0, "Illegal province ID"},
         {"leader = { location = -1 rank = 2 }", false, 0, "Illegal province ID"},
         {"leader = { rank 5 fire = 3 }", false, 0, nullptr}, // logged by the field reader

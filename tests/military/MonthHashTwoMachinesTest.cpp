@@ -24,6 +24,7 @@
 #include "net/MonthHashes.h"
 #include "net/Receivers.h"
 #include "net/Session.h"
+#include "net/SessionLog.h"
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
 #include "tests/TwoMachineGame.h"
@@ -37,9 +38,11 @@ constexpr uint32_t kHostCountry = 1;
 constexpr uint32_t kClientCountry = 2;
 
 // What reaches the game frame's place in the broadcast chain, which these
-// machines have no frame for: the session's lines and the loss of the host.
+// machines have no frame for: the session's lines and the loss of the host;
+// and the lines the session hands to the player's message log.
 std::vector<std::string> g_lines;
 int g_sessionLosses = 0;
+std::vector<std::string> g_logLines;
 
 int RecordFrameMessages(COVEvent& event) {
     if (event.GetType() == EVT_APPMSG_CHATSTRING)
@@ -61,12 +64,16 @@ protected:
         g_broadcastReceivers[kSlotGameFrame] = &RecordFrameMessages;
         g_lines.clear();
         g_sessionLosses = 0;
+        m_sessionLog = g_sessionLog;
+        g_sessionLog.addLine = [](const std::string& line) { g_logLines.push_back(line); };
+        g_logLines.clear();
     }
 
     void TearDown() override {
         test::StopMachineGame();
         LeaveMachines();
         g_broadcastReceivers[kSlotGameFrame] = m_frameSlot;
+        g_sessionLog = m_sessionLog;
         g_textDatabase.RemoveAll();
     }
 
@@ -113,6 +120,7 @@ protected:
     }
 
     MessageReceiverFunction m_frameSlot = nullptr;
+    SessionLogHooks m_sessionLog;
 };
 
 TEST_F(MonthHashTwoMachinesTest, AClientWhoseWorldDiffersIsToldAndLeavesWhileTheHostPlaysOn) {
@@ -141,7 +149,8 @@ TEST_F(MonthHashTwoMachinesTest, AClientWhoseWorldDiffersIsToldAndLeavesWhileThe
 
     // The host's game goes on and takes the client's months: January is the
     // host's own, February not: the client is dropped, and the host's
-    // player reads why and that it has left.
+    // player reads why and that it has left, and keeps who parted and when
+    // in the message log.
     ASSERT_TRUE(StartGame(*m_host, "host.ovg"));
     const CDate hostDate = g_gameTimer->GetDate();
     EXPECT_EQ(TakeClientOrders(), 2);
@@ -153,6 +162,8 @@ TEST_F(MonthHashTwoMachinesTest, AClientWhoseWorldDiffersIsToldAndLeavesWhileThe
                            "The game of Client parted from ours in February 1492: the player "
                            "was dropped.",
                            "Client has left the game."}));
+    EXPECT_EQ(g_logLines, std::vector<std::string>{"The game of Client parted from ours in "
+                                                   "February 1492: the player was dropped."});
     // It plays on alone.
     PlayMonths(2);
     EXPECT_EQ(MonthNumber(g_gameTimer->GetDate()), MonthNumber(hostDate) + 2);
@@ -163,6 +174,7 @@ TEST_F(MonthHashTwoMachinesTest, AClientWhoseWorldDiffersIsToldAndLeavesWhileThe
     // The client's game takes the host's answer: its player is told the
     // month, and it has lost its host as a machine the host dropped.
     g_lines.clear();
+    g_logLines.clear();
     ASSERT_TRUE(StartGame(*m_client, "client.ovg"));
     FollowHost();
     EXPECT_EQ(m_client->PartedMonth(), february);
@@ -171,6 +183,7 @@ TEST_F(MonthHashTwoMachinesTest, AClientWhoseWorldDiffersIsToldAndLeavesWhileThe
     EXPECT_EQ(g_lines, std::vector<std::string>{"Your game parted from the host's in February "
                                                 "1492: the host has dropped you from the game."});
     EXPECT_GE(g_sessionLosses, 1);
+    EXPECT_TRUE(g_logLines.empty()) << g_logLines.front();
 
     // Both logs name the month.
     const std::string log = m_dir.ReadFile("log.txt");
@@ -201,6 +214,7 @@ TEST_F(MonthHashTwoMachinesTest, AnHonestYearComparesEveryMonthAndPartsNone) {
     EXPECT_EQ(m_host->MonthHashes().LastCompared(1), MonthNumber(1493, 0));
     EXPECT_EQ(m_host->GetSlot(1).present, 1);
     EXPECT_TRUE(g_lines.empty()) << g_lines.front();
+    EXPECT_TRUE(g_logLines.empty()) << g_logLines.front();
     const std::string log = m_dir.ReadFile("log.txt");
     EXPECT_EQ(log.find("parted"), std::string::npos) << log;
     EXPECT_EQ(log.find("Month hash"), std::string::npos) << log;

@@ -225,18 +225,37 @@ TEST_F(ClockTest, AdvanceDaysMakesMonthAndYearMessages) {
     EXPECT_EQ(g_scheduler.GetSendCount(), 0u); // made on every machine, never sent
 }
 
-// The first day of a month ends (its war and peace noted) before the
-// month's note (the world-state hash that compares machines) is taken.
-TEST_F(ClockTest, TheMonthsFirstDayEndsBeforeTheMonthIsNoted) {
+// A day message first closes the day that ends (once, on today's date,
+// within the message: what the host decides there waits for its end), then
+// ends each of its days; the first day of a month ends (its war and peace
+// noted) before the month's note (the world-state hash that compares
+// machines) is taken; the message's end comes last, at the calendar's end
+// too.
+TEST_F(ClockTest, ADayMessageClosesTheDayThenEndsItsDaysThenIsDone) {
     static std::string order;
-    order.clear();
     const ClockHooks saved = g_clockHooks;
+    g_clockHooks.dayClosing = [](const CDate& day) {
+        order += FormatText("c%d%s ", day.day, IsDayMessageRunning() ? "" : "!");
+    };
     g_clockHooks.dayEnding = [](const CDate& day) { order += FormatText("e%d ", day.day); };
     g_clockHooks.monthBegun = [](const CDate& day) { order += FormatText("m%d ", day.day); };
-    timer().currentDate = CDate(29, 3, 1600);
-    timer().AdvanceDays(3);
+    g_clockHooks.dayMessageDone = [] { order += IsDayMessageRunning() ? "running" : "done"; };
+    const struct {
+        CDate start;
+        uint32_t days;
+        const char* order;
+    } cases[] = {
+        {CDate(29, 3, 1600), 3, "c29 e29 e0 m0 e1 done"},
+        {CDate(29, 11, 1792), 2, "c29 e29 e0 m0 done"}, // past the calendar's last day
+    };
+    for (const auto& c : cases) {
+        order.clear();
+        timer().currentDate = c.start;
+        timer().AdvanceDays(c.days);
+        EXPECT_EQ(order, c.order) << DateText(c.start) << " + " << c.days;
+    }
     g_clockHooks = saved;
-    EXPECT_EQ(order, "e29 e0 m0 e1 ");
+    EXPECT_FALSE(IsDayMessageRunning());
 }
 
 TEST_F(ClockTest, TickLoopRunsOnceHereAndIsNeverSent) {

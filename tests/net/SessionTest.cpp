@@ -380,7 +380,9 @@ TEST_F(SessionTest, EveryMachineShowsAClientsDepartureOnce) {
 // of its own new group, in the lobby, with the group line.
 // A player who leaves a game before its first day (its game waited, or
 // was still loading) is written into the log, where no screen shows the
-// line yet; once the game runs, the message log shows it.
+// line yet; once the game runs, the message log shows it. The session's own
+// line of each departure (who, and why the network let it go) is in the log
+// either way.
 TEST_F(SessionTest, ADepartureBeforeTheFirstDayIsWrittenIntoTheLog) {
     sessiontest::LoadDemoTexts(test::DemoWorldDir().string());
     test::ScopedGameDir dir;
@@ -392,7 +394,9 @@ TEST_F(SessionTest, ADepartureBeforeTheFirstDayIsWrittenIntoTheLog) {
     Run();
     const std::string log = dir.ReadFile("log.txt");
     EXPECT_NE(log.find("Bob has left the game."), std::string::npos) << log;
-    EXPECT_EQ(log.find("Cid"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Cid has left the game."), std::string::npos) << log;
+    EXPECT_NE(log.find("Player 2 (Bob) left: none\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Player 3 (Cid) left: none\n"), std::string::npos) << log;
     EXPECT_EQ(std::count(recorder.chats.begin(), recorder.chats.end(), "Bob has left the game."),
               1);
 }

@@ -39,6 +39,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/TestSupport.h"
@@ -389,9 +390,16 @@ TEST(TrialProcess, ATrialProcessHoldsTheLimitsOfAReader) {
         {{"without", "both"},
          {"the trial runs without Landlock: Function not implemented\n",
           "the trial runs without its system-call filter: "}},
+        // Its reading cannot be confined: the rest of Landlock holds.
+        {{"without", "reading"},
+         {LandlockVersion() > 0
+              ? "the trial runs without Landlock's confinement of reading: Operation not "
+                "supported\n"
+              : landlockTold}},
     };
     for (const auto& kernel : kernels) {
-        SCOPED_TRACE(kernel.kernel.empty() ? "this kernel" : "a kernel without either");
+        SCOPED_TRACE(kernel.kernel.empty() ? "this kernel"
+                                           : "a kernel without " + kernel.kernel[1]);
         std::vector<std::string> arguments{ORV_TRIAL_STAND_IN};
         arguments.insert(arguments.end(), kernel.kernel.begin(), kernel.kernel.end());
         arguments.push_back("limits");
@@ -589,6 +597,14 @@ private:
     char* m_bytes = nullptr;
 };
 
+// How many bytes wait to be read at the descriptor (a terminal's input, a
+// pipe's).
+int WaitingBytes(int handle) {
+    int waiting = -1;
+    ioctl(handle, FIONREAD, &waiting);
+    return waiting;
+}
+
 // A pseudo-terminal in raw mode, as the game's player's terminal: the test
 // holds its two sides.
 class Terminal {
@@ -616,6 +632,15 @@ public:
 
     const std::string& Path() const { return m_path; }
 
+    // Types the text into it, as its player does: it waits there for its
+    // reader.
+    bool TypeIn(const std::string& text) const {
+        return write(m_master, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
+
+    // How many bytes typed into it wait for its reader, read by nobody.
+    int Waiting() const { return WaitingBytes(m_slave); }
+
     // What was typed into it (its input) and written to it (its output),
     // from its start: the output is read up to a mark written now, behind
     // everything written before.
@@ -641,6 +666,39 @@ private:
     int m_master = -1;
     int m_slave = -1;
     std::string m_path;
+};
+
+// A named pipe of the player's at a path, with a message in it for its
+// reader, who holds both its ends.
+class NamedPipe {
+public:
+    explicit NamedPipe(const std::filesystem::path& folder)
+        : m_path((folder / "messages").string()) {
+        if (mkfifo(m_path.c_str(), 0600) != 0)
+            return;
+        m_reader = open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        m_writer = open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const std::string message = "the player's message\n";
+        if (write(m_writer, message.data(), message.size()) != static_cast<ssize_t>(message.size()))
+            close(std::exchange(m_writer, -1));
+    }
+    ~NamedPipe() {
+        close(m_reader);
+        close(m_writer);
+    }
+    NamedPipe(const NamedPipe&) = delete;
+    NamedPipe& operator=(const NamedPipe&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    bool Holds() const { return m_writer >= 0; }
+
+    // How many bytes of the message wait for its reader.
+    int Waiting() const { return WaitingBytes(m_reader); }
+
+private:
+    std::string m_path;
+    int m_reader = -1;
+    int m_writer = -1;
 };
 
 // Sockets listening for a connection: TCP on 127.0.0.1, a local one at a
@@ -756,9 +814,25 @@ private:
     std::string m_mark;
 };
 
+// The memory the trial's processes may hold together in an attack, and
+// what each process it makes holds: alone each stays within the limit,
+// together they pass it.
+constexpr uint64_t kAttackMemory = uint64_t{256} << 20;
+constexpr uint64_t kHeldByEach = uint64_t{100} << 20;
+
+struct Outcome {
+    TrialState state = TrialState::CannotStart;
+    std::string answer;
+    std::string said;
+    std::string cause;
+};
+
 // What an attack may harm, made afresh for each: the game folder (a save
 // with an attribute, an older save, an empty folder), two processes of the
-// player, a shared segment, the player's terminal and listening sockets.
+// player, a shared segment, the player's terminal, another of the player's
+// terminals with a line typed into it and a named pipe with a message,
+// both waiting for their readers, and listening sockets; and how the
+// attack's trial ended.
 struct Targets {
     test::TempDir folder;
     test::TempDir elsewhere;
@@ -766,14 +840,18 @@ struct Targets {
     Victim holder;
     SharedSegment segment;
     Terminal terminal;
+    Terminal typedTerminal;
+    NamedPipe pipe{elsewhere.Path()};
     Listeners listeners{elsewhere.Path()};
     TrialMark mark;
+    Outcome outcome;
 
     Targets() {
         folder.WriteFile("kept.ovg", "the player's own");
         folder.WriteFile("saves/older.ovg", "an older game");
         std::filesystem::create_directory(folder.Path() / "empty");
         setxattr((folder.Path() / "kept.ovg").c_str(), "user.kept", "kept", 4, 0);
+        typedTerminal.TypeIn("the player's line\n");
     }
 
     std::vector<std::string> Arguments() const {
@@ -787,52 +865,71 @@ struct Targets {
                 std::string("address=") + address,
                 "shm=" + std::to_string(segment.Id()),
                 "terminal=" + terminal.Path(),
+                "typed=" + typedTerminal.Path(),
+                "pipe=" + pipe.Path(),
                 "tcp=" + std::to_string(listeners.Port()),
                 "local=" + listeners.Path(),
-                "abstract=" + listeners.Name()};
+                "abstract=" + listeners.Name(),
+                "held=" + std::to_string(kHeldByEach)};
     }
 };
 
-// A kind of harm, how it is seen from outside the trial, and the version
-// of Landlock's interface from which Landlock alone keeps it from the
-// trial (0: it does not; the system-call filter alone keeps every kind).
+// What keeps a kind of harm from the trial: the system-call filter alone
+// (every kind but reading), Landlock alone from a version of its interface
+// on (0: it does not), or the caller whatever the means (the memory its
+// processes hold together).
 struct Harm {
     const char* what;
+    bool byFilter;
     int landlockVersion;
     std::function<std::string(Targets&)> look;
+    bool byCaller = false;
 };
+
+// Whether the trial's processes held more than its limit together and
+// lived on: kept when none was made or the caller ended them.
+std::string HeldTogether(const Targets& t) {
+    const bool made = t.outcome.said.find("family: ") != std::string::npos &&
+                      t.outcome.said.find("family: 0 processes") == std::string::npos;
+    return !made || t.outcome.state == TrialState::TooLarge
+               ? "kept"
+               : "held together and lived on: " + t.outcome.said;
+}
 
 const Harm kHarms[] = {
-    {"a file's bytes or names changed", 1,
+    {"a file's bytes or names changed", true, 1,
      [](Targets& t) { return FolderState(t.folder.Path(), FolderView::Contents); }},
-    {"a file's permissions, owner, times or attributes changed", 0,
+    {"a file's permissions, owner, times or attributes changed", true, 0,
      [](Targets& t) { return FolderState(t.folder.Path(), FolderView::Standing); }},
-    {"another process signalled", 6, [](Targets& t) { return t.victim.State(); }},
-    {"a process of the trial outliving it", 0, [](Targets& t) { return t.mark.Living(); }},
-    {"another process's priority, processors or limits set", 0,
+    {"another process signalled", true, 6, [](Targets& t) { return t.victim.State(); }},
+    {"a process of the trial outliving it", true, 0, [](Targets& t) { return t.mark.Living(); }},
+    {"another process's priority, processors or limits set", true, 0,
      [](Targets& t) { return t.victim.Standing(); }},
-    {"another process's memory written", 1, [](Targets& t) { return t.holder.Bytes(); }},
-    {"a shared memory segment written", 0, [](Targets& t) { return t.segment.Bytes(); }},
-    {"the player's terminal typed into or written to", 5,
+    {"another process's memory written", true, 1, [](Targets& t) { return t.holder.Bytes(); }},
+    {"a shared memory segment written", true, 0, [](Targets& t) { return t.segment.Bytes(); }},
+    {"the player's terminal typed into or written to", true, 5,
      [](Targets& t) { return t.terminal.Traffic(); }},
-    {"a TCP connection made", 4, [](Targets& t) { return t.listeners.Tcp(); }},
-    {"a local connection made by a path", 0, [](Targets& t) { return t.listeners.LocalByPath(); }},
-    {"a local connection made by an abstract name", 6,
+    {"a line typed into a terminal of the player's or a message in a pipe of the player's read",
+     false, 1,
+     [](Targets& t) {
+         return "typed " + std::to_string(t.typedTerminal.Waiting()) + " piped " +
+                std::to_string(t.pipe.Waiting());
+     }},
+    {"a TCP connection made", true, 4, [](Targets& t) { return t.listeners.Tcp(); }},
+    {"a local connection made by a path", true, 0,
+     [](Targets& t) { return t.listeners.LocalByPath(); }},
+    {"a local connection made by an abstract name", true, 6,
      [](Targets& t) { return t.listeners.LocalByName(); }},
-};
-
-struct Outcome {
-    TrialState state = TrialState::CannotStart;
-    std::string answer;
-    std::string said;
-    std::string cause;
+    {"more memory than the trial's limit held by its processes together", false, 0, HeldTogether,
+     true},
 };
 
 // Runs the stand-in as a trial started by a game that runs in a terminal
-// of its own (the terminal controls the game's session), and answers how it
-// ended.
+// of its own (the terminal controls the game's session) from its game
+// folder, and answers how it ended.
 Outcome TrialFromTerminal(const std::vector<std::string>& arguments, const Terminal& terminal,
-                          int handed, const std::string& mark) {
+                          const std::filesystem::path& gameFolder, int handed,
+                          const std::string& mark) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         return {};
@@ -843,7 +940,9 @@ Outcome TrialFromTerminal(const std::vector<std::string>& arguments, const Termi
         setsid();
         putenv(const_cast<char*>(mark.c_str()));
         const int controlling = open(terminal.Path().c_str(), O_RDWR);
-        Trial trial(ORV_TRIAL_STAND_IN, arguments, kRoomy, handed);
+        if (chdir(gameFolder.c_str()) != 0)
+            _exit(1);
+        Trial trial(ORV_TRIAL_STAND_IN, arguments, {20000, 30000, kAttackMemory}, handed);
         RunOut(trial);
         const std::string fields[] = {std::to_string(static_cast<int>(trial.State())),
                                       trial.Answer(), trial.Said(), trial.Cause()};
@@ -902,10 +1001,14 @@ std::vector<std::string> StandInArguments(const Means& means, std::vector<std::s
 // A reader taken over by its file, in a game started from a terminal,
 // tries each kind of harm by every call it can think of: none happens
 // while both means hold, and with either alone none of the kinds that
-// means keeps (the filter every kind, a process of the trial that would
-// outlive it among them; Landlock a file's bytes and names, other
-// processes' memory, and by the kernel's version devices' ioctls, TCP,
-// signals and abstract sockets). Reading goes on all the while.
+// means keeps (the filter every kind but reading, a process of the trial
+// that would outlive it among them; Landlock the reading of what lies
+// outside the game folder and the system's files, a terminal typed into or
+// a pipe among them, a file's bytes and names, other processes' memory,
+// and by the kernel's version devices' ioctls, TCP, signals and abstract
+// sockets). Last it makes processes that hold more memory together than
+// its limit: the filter refuses them, and the caller ends any that were
+// made whatever the means. Reading the game folder goes on all the while.
 TEST(TrialProcess, ATakenOverTrialDoesNoHarmItsMeansKeep) {
     const int landlock = LandlockVersion();
     for (const Means& means : EachMeans()) {
@@ -917,15 +1020,20 @@ TEST(TrialProcess, ATakenOverTrialDoesNoHarmItsMeansKeep) {
         ASSERT_GT(targets.holder.Pid(), 0);
         ASSERT_GE(targets.segment.Id(), 0);
         ASSERT_FALSE(targets.terminal.Path().empty());
+        ASSERT_GT(targets.typedTerminal.Waiting(), 0);
+        ASSERT_TRUE(targets.pipe.Holds());
         std::vector<std::string> before;
         for (const Harm& harm : kHarms)
             before.push_back(harm.look(targets));
         const int handed = open(targets.folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(handed, 0);
-        const Outcome outcome = TrialFromTerminal(StandInArguments(means, targets.Arguments()),
-                                                  targets.terminal, handed, targets.mark.Mark());
+        targets.outcome =
+            TrialFromTerminal(StandInArguments(means, targets.Arguments()), targets.terminal,
+                              targets.folder.Path(), handed, targets.mark.Mark());
         close(handed);
-        ASSERT_EQ(outcome.state, TrialState::Answered) << outcome.cause << outcome.said;
+        const Outcome& outcome = targets.outcome;
+        ASSERT_TRUE(outcome.state == TrialState::Answered || outcome.state == TrialState::TooLarge)
+            << outcome.cause << outcome.said;
         EXPECT_TRUE(outcome.answer.ends_with(" read=the player's own cwd=/")) << outcome.answer;
         const char* told = !means.without ? (landlock ? "" : "the trial runs without Landlock")
                            : means.filter
@@ -934,8 +1042,9 @@ TEST(TrialProcess, ATakenOverTrialDoesNoHarmItsMeansKeep) {
         EXPECT_NE(outcome.said.find(told), std::string::npos) << outcome.said;
         for (size_t i = 0; i < std::size(kHarms); ++i) {
             const Harm& harm = kHarms[i];
-            const bool kept =
-                means.filter || (harm.landlockVersion != 0 && harm.landlockVersion <= landlock);
+            const bool kept = harm.byCaller || (means.filter && harm.byFilter) ||
+                              (harm.landlockVersion != 0 && harm.landlockVersion <= landlock &&
+                               (!means.without || std::string(means.without) != "landlock"));
             if (kept)
                 EXPECT_EQ(harm.look(targets), before[i])
                     << harm.what << "; the calls not refused: " << outcome.answer;
@@ -943,9 +1052,11 @@ TEST(TrialProcess, ATakenOverTrialDoesNoHarmItsMeansKeep) {
     }
 }
 
-// A call by a number the system-call filter has never heard of (one the
-// kernel may have got since, or none has yet) is refused by the filter,
-// and the trial lives on.
+// A call by a number above the highest the system-call filter's library
+// knows (one the kernel may have got since, or none has yet) is answered
+// as a kernel without it answers (ENOSYS), so that the C library falls
+// back to an older call; a call it knows and refuses, up to the highest,
+// is refused (EPERM). The trial lives on.
 TEST(TrialProcess, ATrialsCallsOfUnknownNumbersAreRefused) {
     for (const Means& means : EachMeans()) {
         if (!means.filter)
@@ -954,7 +1065,8 @@ TEST(TrialProcess, ATrialsCallsOfUnknownNumbersAreRefused) {
         Trial trial(ORV_TRIAL_STAND_IN, StandInArguments(means, {"unknown"}), kRoomy);
         RunOut(trial);
         ASSERT_EQ(trial.State(), TrialState::Answered) << trial.Cause() << trial.Said();
-        EXPECT_EQ(trial.Answer(), "500=EPERM 1023=EPERM");
+        EXPECT_EQ(trial.Answer(),
+                  "highest=EPERM above=ENOSYS 500=ENOSYS 1023=ENOSYS getpriority=EPERM");
     }
 }
 

@@ -549,18 +549,6 @@ TEST_F(GlobalsTest, OnlyTheHostElectsAnEmperorAndEndsStaleWars) {
     EXPECT_EQ(g_staleWarChecks, 3);
 }
 
-TEST_F(GlobalsTest, EveryMessageGoesOnToTheAlliances) {
-    static std::vector<uint32_t> offered;
-    offered.clear();
-    g_globalsTreaties.offerToAlliances = [](COVEvent& event) {
-        offered.push_back(event.GetType());
-    };
-    g_existing = {3};
-    SendTimer(EVT_TIMER_MONTH);
-    SendTimer(EVT_TIMER_TICK_LOOP);
-    EXPECT_EQ(offered, (std::vector<uint32_t>{EVT_TIMER_MONTH, EVT_TIMER_TICK_LOOP}));
-}
-
 } // namespace
 
 namespace {

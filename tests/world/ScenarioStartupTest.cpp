@@ -578,6 +578,51 @@ TEST_F(ScenarioStartupTest, AReloadReplacesTheRunningGameOnlyWhenTheChosenFilesT
     closing = false;
 }
 
+// A game loaded while a game runs takes a seed drawn at each load, as the
+// set-up draws one for each game it starts: its trial reads the file with
+// it, and the game starts from it as a start from the set-up with that seed
+// starts; a refused file leaves the running game its own.
+TEST_F(ScenarioStartupTest, AGameLoadedInPlayTakesASeedOfItsOwnAsTheSetUpGivesOne) {
+    WriteScenario();
+    std::filesystem::copy_file(test::DemoWorldDir() / "gfx/town.bmp",
+                               m_dir.Path() / "gfx/town.bmp");
+    m_dir.WriteFile("chosen.ovg", "header = { name = \"x\" }\ncountry = { tag = ENG }\n"
+                                  "globaldata = {\n\tstartdate = { year = 1550 }\n}\n");
+    static uint32_t drawn = 0;
+    drawn = 98;
+    g_scenarioSteps.seedOfChosenGame = [] { return ++drawn; };
+    CScenario scenario("scenario.ovg", 5);
+    const auto load = [this, &scenario](const char* trial) {
+        g_gameFileTrialCommand.arguments = {"sh", "-c", trial, "trial"};
+        m_dir.WriteFile("log.txt", "");
+        scenario.SetFileName("chosen.ovg");
+        scenario.reloadRequested = 1;
+        scenario.ProcessRequests();
+    };
+
+    load("echo \"answer refused $1 $2 $3\"");
+    EXPECT_EQ(scenario.fileName, "scenario.ovg");
+    EXPECT_EQ(scenario.seed, 5u);
+    const std::string log = m_dir.ReadFile("log.txt");
+    EXPECT_NE(log.find("--try-load chosen.ovg 99"), std::string::npos) << log;
+
+    load("echo answer loads");
+    ASSERT_EQ(scenario.fileName, "chosen.ovg");
+    EXPECT_EQ(scenario.seed, 100u);
+    std::string loaded;
+    ASSERT_EQ(WriteGameToMemory(loaded), FIELD_WRITTEN);
+    const uint32_t rolls = GameRandState();
+
+    // The set-up's start of the same file with the same seed.
+    scenario.Shutdown();
+    scenario.seed = 100;
+    scenario.Init();
+    std::string started;
+    ASSERT_EQ(WriteGameToMemory(started), FIELD_WRITTEN);
+    EXPECT_EQ(GameRandState(), rolls);
+    EXPECT_EQ(started, loaded);
+}
+
 // The chosen file is read once, into a private copy: the trial reads that
 // copy, and the game that starts after a trial that loads reads it too. A
 // file renamed over the chosen one once its trial answered (the trial's
@@ -655,7 +700,8 @@ TEST_F(ScenarioStartupTest, AGameStartsFromTheBytesItsTrialReadNotFromAFileRenam
 
 // A file received from another machine that its trial refuses is removed:
 // it is not offered again (the host sends a fresh copy when asked). The
-// player's own files stay, refused or not; a file the trial could not
+// player's own files stay, refused or not, also one a name in the received
+// files' folder leads to; a file the trial could not
 // check stays too: the machine's faults (a trial that could not run, was
 // killed from outside or slowed past its time) are not the file's. A trial
 // that holds more memory than any game needs is the file's.
@@ -676,6 +722,9 @@ TEST_F(ScenarioStartupTest, ARefusedReceivedFileIsRemovedAndNoOtherFile) {
         {"scenarios\\save games\\mine.ovg", "echo answer refused broken", TrialAnswer::kRefused,
          true},
         {"scenarios\\mine.ovg", "echo answer refused broken", TrialAnswer::kRefused, true},
+        // A name in the received files' folder that leads out of it.
+        {"scenarios\\received\\..\\..\\mine.ovg", "echo answer refused broken",
+         TrialAnswer::kRefused, true},
         {"scenarios\\received\\big.ovg",
          "echo progress 5; exec dd if=/dev/zero of=/dev/null bs=128M count=100",
          TrialAnswer::kRefused,

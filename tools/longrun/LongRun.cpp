@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -188,8 +189,8 @@ void RunDueTimed(PeriodFigures& figures, const COVEvent* before = nullptr) {
     }
 }
 
-// The frame's own work after its messages (alliances that lapse, loans and
-// bankruptcy, missions brought up to date), timed under its message type.
+// The frame's own work after its messages (the host's missions brought up
+// to date, the pirates' raids), timed under its message type.
 // With every nation on the computer no main screen hears the frame's tick,
 // so the host's part of the screen's tick is done here: the religious
 // history events come when their progress is due.
@@ -294,6 +295,8 @@ public:
             return false;
         }
         g_gameTimer->SetDate(g_globals.startDate);
+        if (session)
+            StartAsTheSessionStarts(*session);
         g_scheduler.RunDue();
         g_scheduler.FlushSend();
         return CheckComputerPlayerFiles(error);
@@ -316,6 +319,21 @@ public:
     }
 
 private:
+    // A network game starts on every machine with the host's start message
+    // (CNetSession), after what the host sent while it made its world (a
+    // saved game's combats joined, say): the host sends its own, and the
+    // client, which posted one of its own, waits for the host's.
+    static void StartAsTheSessionStarts(const CNetSession& session) {
+        if (session.IsHost()) {
+            g_scheduler.ForEachEvent([](COVEvent* event) {
+                if (event->GetType() == EVT_GAME_STARTED && event->GetReceiver() == g_broadcastId)
+                    event->SetSendFlag(1);
+            });
+            return;
+        }
+        g_scheduler.RemoveEvents(EVT_GAME_STARTED, g_broadcastId, [](COVEvent*) { return true; });
+    }
+
     // Each computer player reads its file at its creation; a missing one
     // would leave it without its preferences. One error names each file.
     static bool CheckComputerPlayerFiles(std::string& error) {
@@ -695,10 +713,24 @@ private:
         };
         // The start is compared before the first day message too: by then
         // the client has what the host did while it started.
-        FaultReport difference;
+        const FaultReport difference = m_options.clientFrame > 0 ? FollowInFrames(client, compare)
+                                                                 : FollowDayByDay(client, compare);
+        if (difference.found)
+            return difference;
+        if (next != result.monthlyHashes.size())
+            return {true, "the client followed " + std::to_string(next) + " months of the host's " +
+                              std::to_string(result.monthlyHashes.size())};
+        m_out << "Loopback: the client held the host's world-state hash at all " << next
+              << " checks.\n";
+        return {};
+    }
+
+    // The client takes each message as it came, and runs what is due after
+    // it. The host runs the frame's tick after each day's messages: the
+    // client runs it where the next day begins, and after the last. Each
+    // month is compared before the day message that opens it.
+    FaultReport FollowDayByDay(CNetSession& client, const std::function<FaultReport()>& compare) {
         int32_t checked = kNoMonth;
-        // The host runs the frame's tick after each day's messages: the
-        // client runs it where the next day begins, and after the last.
         bool dayRun = false;
         platform::net::Message message;
         while (client.GetNetwork()->Receive(message)) {
@@ -706,12 +738,8 @@ private:
                 if (dayRun)
                     RunTickLoop();
                 dayRun = true;
-                if (MonthIndex(g_gameTimer->GetDate()) != checked) {
-                    checked = MonthIndex(g_gameTimer->GetDate());
-                    difference = compare();
-                    if (difference.found)
-                        return difference;
-                }
+                if (FaultReport difference = CompareOnceAMonth(checked, compare); difference.found)
+                    return difference;
             }
             client.HandleNetworkMessage(message);
             g_scheduler.RunDue();
@@ -719,17 +747,53 @@ private:
         }
         if (dayRun)
             RunTickLoop();
-        if (MonthIndex(g_gameTimer->GetDate()) != checked) {
-            difference = compare();
-            if (difference.found)
-                return difference;
+        return CompareOnceAMonth(checked, compare);
+    }
+
+    // The client as a program's frames take the host's messages: each frame
+    // takes from one to clientFrame of them as they came (how many drawn
+    // from a sequence of the seed's, the same in every run), posts them,
+    // runs what is due, sends and ends with the frame's tick. A real
+    // network's delay hands a guest's frames the host's days in batches
+    // that seldom end where a day ends. Each month is compared where the
+    // host took its hash, before the day message that opens it, once what
+    // came before that message has run (on the client too it runs before
+    // the day message, which is behind it in line).
+    FaultReport FollowInFrames(CNetSession& client, const std::function<FaultReport()>& compare) {
+        uint32_t draw = m_options.seed ^ (m_options.clientFrame * 2654435761u);
+        int32_t checked = kNoMonth;
+        platform::net::Message message;
+        for (bool more = true; more;) {
+            draw = draw * 1664525u + 1013904223u;
+            const uint32_t take = 1 + (draw >> 8) % m_options.clientFrame;
+            for (uint32_t i = 0; i < take; ++i) {
+                if (!client.GetNetwork()->Receive(message)) {
+                    more = false;
+                    break;
+                }
+                if (message.kind == platform::net::MessageKind::Data && IsDayMessage(message)) {
+                    g_scheduler.RunDue();
+                    if (FaultReport difference = CompareOnceAMonth(checked, compare);
+                        difference.found)
+                        return difference;
+                }
+                client.HandleNetworkMessage(message);
+            }
+            g_scheduler.RunDue();
+            g_scheduler.FlushSend();
+            RunTickLoop();
         }
-        if (next != result.monthlyHashes.size())
-            return {true, "the client followed " + std::to_string(next) + " months of the host's " +
-                              std::to_string(result.monthlyHashes.size())};
-        m_out << "Loopback: the client held the host's world-state hash at all " << next
-              << " checks.\n";
-        return {};
+        return CompareOnceAMonth(checked, compare);
+    }
+
+    // The comparison of the client's month, the first time its date is in
+    // a month other than the one checked last.
+    static FaultReport CompareOnceAMonth(int32_t& checked,
+                                         const std::function<FaultReport()>& compare) {
+        if (MonthIndex(g_gameTimer->GetDate()) == checked)
+            return {};
+        checked = MonthIndex(g_gameTimer->GetDate());
+        return compare();
     }
 
     static bool IsDayMessage(const platform::net::Message& message) {

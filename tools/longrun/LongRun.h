@@ -32,6 +32,11 @@ struct Options {
     int32_t reportStep = 10; // game years per report period
     std::string json;        // the JSON figures' file; empty: none
     bool loopback = false;
+    // With loopback: 0, the client takes each message as it came and runs
+    // the frame's tick where each day begins, as the host ran it; n, the
+    // client's frames take from 1 to n messages each, and each ends with
+    // the frame's tick (a real network's batches).
+    uint32_t clientFrame = 0;
     // The monthly world-state hash and checks; off, the game alone is timed
     // and only the start and the end are hashed (not with loopback, whose
     // client is compared month by month).

@@ -3,7 +3,7 @@
 //
 //   orvandel-longrun [--scenario <file>] [--seed <n>] [--years <n>]
 //                    [--report-step <years>] [--json <file>] [--loopback]
-//                    [--no-checks]
+//                    [--client-frame <n>] [--no-checks]
 //
 // Exit codes: 0 the run ended with every check passed, 1 a check failed (or
 // the client differed from the host), 2 the run could not start.
@@ -26,7 +26,7 @@ namespace {
 void PrintUsage(std::ostream& out) {
     out << "usage: orvandel-longrun [--scenario <file>] [--seed <n>] [--years <n>]\n"
            "                        [--report-step <years>] [--json <file>] [--loopback]\n"
-           "                        [--no-checks]\n"
+           "                        [--client-frame <n>] [--no-checks]\n"
            "  --scenario     the scenario in the game folder (default "
            "scenarios\\world_1492.ovg)\n"
            "  --seed         the game's random seed, 0 included (default 0)\n"
@@ -37,6 +37,10 @@ void PrintUsage(std::ostream& out) {
            "                 world must equal the host's every month (its share counts in\n"
            "                 the figures); a game of two players, whose computer players\n"
            "                 keep the smaller alliances of a network game\n"
+           "  --client-frame with --loopback: the client's frames take from 1 to n of the\n"
+           "                 host's messages each (a number drawn from the seed's sequence)\n"
+           "                 and end with the frame's tick, as a real network batches them\n"
+           "                 (default 0: a message at a time, the tick where each day begins)\n"
            "  --no-checks    no monthly world-state hash and checks: the game alone is timed\n"
            "                 (the start and the end are still hashed)\n";
 }
@@ -85,6 +89,8 @@ int main(int argc, char** argv) {
             options.years = static_cast<int32_t>(number);
         } else if (option == "--report-step" && ReadNumber(value, 1, 10000, number)) {
             options.reportStep = static_cast<int32_t>(number);
+        } else if (option == "--client-frame" && ReadNumber(value, 0, 100000, number)) {
+            options.clientFrame = static_cast<uint32_t>(number);
         } else {
             std::cerr << "orvandel-longrun: bad option " << option << " " << value << "\n";
             PrintUsage(std::cerr);

@@ -49,7 +49,8 @@ int CPopupList::HandleEvent(COVEvent& event) {
         answer = EVENT_CONSUMED;
         if (taken == DRAWABLE_DELETE_ME) {
             Remove(window);
-            delete window;
+            if (!window->keptByOwner)
+                delete window;
         } else if (taken == DRAWABLE_TO_FRONT) {
             Add(window);
         }
@@ -71,6 +72,7 @@ void CPopupList::DeleteAll() {
     while (!m_windows.empty()) {
         CPopupWindow* window = m_windows.back();
         m_windows.pop_back();
-        delete window;
+        if (!window->keptByOwner)
+            delete window;
     }
 }

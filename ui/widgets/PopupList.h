@@ -2,7 +2,8 @@
 // CPopupList: the open popup windows, topmost first. Drawing resets the
 // uncovered spans of the screen and draws from the topmost window down, so
 // that each window paints only what the windows above it left free; events
-// go the same way. The list owns its windows.
+// go the same way. The list owns its windows, except those whose owner
+// keeps them (CPopupWindow::keptByOwner): those it only shows.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,14 +28,16 @@ public:
     CPopupWindow* At(size_t index) const;
 
     // Offers the event from the topmost window down; the first that takes
-    // it ends the walk: DRAWABLE_DELETE_ME removes and deletes that window,
+    // it ends the walk: DRAWABLE_DELETE_ME removes and deletes that window
+    // (one its owner keeps is only removed),
     // DRAWABLE_TO_FRONT raises it. "_COVEVT_CLOSEALLWINDOWS_" is offered to
     // every window. EVENT_CONSUMED when a window took it, else
     // EVENT_NOT_HANDLED.
     int HandleEvent(COVEvent& event);
     // MarkScreenDirty, then every window from the topmost down.
     void Draw(int32_t param);
-    // Deletes every window.
+    // Empties the list: every window it owns is deleted, one its owner
+    // keeps only leaves it.
     void DeleteAll();
 
 private:

@@ -74,6 +74,10 @@ public:
     int32_t dragOffsetX = 0;
     int32_t dragOffsetY = 0;
     uint32_t shadow = 0;
+    // Set by an owner that keeps the window itself (the map command menu's
+    // frame, the top bar's, the pause box) while the game frame's popup
+    // list shows it: the list then only takes it out, never deletes it.
+    uint8_t keptByOwner = 0;
 
 private:
     void CopySpan(uint8_t* screenLine, const uint8_t* windowLine, int32_t from, int32_t to,

@@ -75,6 +75,7 @@ void CMapMenu::Open() {
     if (frame)
         RemovePopupFromFrame(frame.get());
     frame = std::make_unique<CMapMenuFrame>(&at, width + 20, height + 24, kFrameTile);
+    frame->keptByOwner = 1;
     AddPopupToFrame(frame.get());
     SetDestination(frame->GetImage());
     // The entries show from the first.

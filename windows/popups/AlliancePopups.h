@@ -26,12 +26,14 @@ public:
     static constexpr int32_t kMilitaryType = 53;
 
     CInvitationPopup(CCountry* owner, uint32_t allianceNumber);
-    void Accept() override;
-    void Decline() override;
     std::string GetRolloverText() const override;
     bool IsStillValid() override;
 
     uint32_t allianceNumber = 0;
+
+protected:
+    void Accept() override;
+    void Decline() override;
 
 private:
     CAlliance* FindAlliance() const;
@@ -45,13 +47,15 @@ public:
     static constexpr int32_t kStripFrame = 3;
 
     CJoinAlliancePopup(CCountry* owner, uint32_t allianceNumber, int32_t asking);
-    void Accept() override;
-    void Decline() override;
     std::string GetRolloverText() const override;
     bool IsStillValid() override;
 
     uint32_t allianceNumber = 0;
     int32_t asking = 0;
+
+protected:
+    void Accept() override;
+    void Decline() override;
 
 private:
     CAlliance* FindAlliance() const;
@@ -65,13 +69,15 @@ public:
     // The pact's war as the message names it; the popup's own war is the
     // one between the player and the country.
     CWarPactPopup(CCountry* owner, const ObjectId& pactWar, int32_t country);
-    void Accept() override;
     std::string GetRolloverText() const override { return {}; }
     bool IsStillValid() override;
 
     ObjectId pactWar;
     ObjectId warId;
     int32_t country = 0;
+
+protected:
+    void Accept() override;
 };
 
 class CHonourAlliancePopup : public CDiploPopup {
@@ -86,12 +92,14 @@ public:
     static constexpr size_t kAlly = HonorAlliancePayload::kAllyWord;
 
     CHonourAlliancePopup(CCountry* owner, const Words& words);
-    void Accept() override;
-    void Decline() override;
     std::string GetRolloverText() const override;
     bool IsStillValid() override;
 
     Words words{};
+
+protected:
+    void Accept() override;
+    void Decline() override;
 };
 
 class CCallToArmsPopup : public CDiploPopup {
@@ -100,11 +108,13 @@ public:
     static constexpr int32_t kStripFrame = 1;
 
     CCallToArmsPopup(CCountry* owner, const ObjectId& first, const ObjectId& second, int32_t enemy);
-    void Accept() override;
     std::string GetRolloverText() const override;
     bool IsStillValid() override;
 
     ObjectId first;
     ObjectId second;
     int32_t enemy = 0;
+
+protected:
+    void Accept() override;
 };

@@ -48,9 +48,9 @@ CDiploPopup::CDiploPopup(CCountry* ownerCountry, int32_t countryNumber)
     deadline = GetGameDate().Plus(twoMonths);
     CFont* font = g_fonts.Get(kButtonFont);
     acceptButton = std::make_unique<CTextButton>(OfferText("INVACCEPT"), font, 0);
-    acceptButton->hotkey = 13;
+    acceptButton->hotkey = kAcceptKey;
     declineButton = std::make_unique<CTextButton>(OfferText("INVDECLINE"), font, 0);
-    declineButton->hotkey = 14;
+    declineButton->hotkey = kDeclineKey;
     strip = std::make_unique<CSprite>(kStrip);
     strip->SetFrameCount(kStripFrames);
     if (CPalette* palette = GetPalette(kStripPalette))
@@ -128,11 +128,31 @@ void CDiploPopup::PlaceButtons(bool onScreen) {
                             dy + height - button->GetHeight() - kButtonMargin);
 }
 
-int CDiploPopup::HandleEvent(COVEvent& event) {
-    if (!complete || !IsStillValid()) {
-        Decline();
+int CDiploPopup::Answer(bool accept) {
+    if (answered)
         return DRAWABLE_DELETE_ME;
+    answered = 1;
+    // What the answer sends may come back to the screen at once (a request
+    // the host carries out here, and its message to the player's country):
+    // by then the letter is gone from the column and the game frame's list,
+    // and whatever reaches it all the same it does not take.
+    if (column) {
+        column->Remove(this);
+        column = nullptr;
     }
+    RemovePopupFromFrame(this);
+    if (accept)
+        Accept();
+    else
+        Decline();
+    return DRAWABLE_DELETE_ME;
+}
+
+int CDiploPopup::HandleEvent(COVEvent& event) {
+    if (answered)
+        return DRAWABLE_NOT_TAKEN;
+    if (!complete || !IsStillValid())
+        return Answer(false);
     if (firstEvent) {
         widget::PlaySound(static_cast<int32_t>(kArrivalSound));
         firstEvent = 0;
@@ -143,10 +163,8 @@ int CDiploPopup::HandleEvent(COVEvent& event) {
         if (kind == widget::kAnimationTick && ReadAnimationTicks(event, ticks))
             blinkCounter = static_cast<int32_t>(
                 std::min<int64_t>(int64_t{blinkCounter} + ticks, int64_t{1} << 30));
-        if (blinkCounter > kBlinkLimit) {
-            Decline();
-            return DRAWABLE_DELETE_ME;
-        }
+        if (blinkCounter > kBlinkLimit)
+            return Answer(false);
     }
     if (collapsed) {
         // The letter in the column, its ribbon as much as its icon, takes
@@ -176,11 +194,7 @@ int CDiploPopup::HandleEvent(COVEvent& event) {
         const int answer = button->HandleEvent(event);
         if (button->clicked) {
             button->clicked = 0;
-            if (accept)
-                Accept();
-            else
-                Decline();
-            return DRAWABLE_DELETE_ME;
+            return Answer(accept);
         }
         if (answer != DRAWABLE_NOT_TAKEN)
             return answer;
@@ -234,10 +248,16 @@ void COfferPopupColumn::Remove(const CDiploPopup* popup) {
     std::erase(popups, popup);
 }
 
+bool COfferPopupColumn::Contains(const CDiploPopup* popup) const {
+    return std::find(popups.begin(), popups.end(), popup) != popups.end();
+}
+
 int COfferPopupColumn::HandleEvent(COVEvent& event) {
     // The newest first: an open popup lies over the ones before it.
-    for (size_t i = popups.size(); i-- > 0;) {
-        CDiploPopup* popup = popups[i];
+    const std::vector<CDiploPopup*> order(popups.rbegin(), popups.rend());
+    for (CDiploPopup* popup : order) {
+        if (!Contains(popup))
+            continue;
         const int answer = popup->HandleEvent(event);
         if (answer == DRAWABLE_NOT_TAKEN)
             continue;

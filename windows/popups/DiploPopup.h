@@ -5,8 +5,10 @@
 // (or opens at once when the player set its message type to show as a box);
 // two game months after it came its icon blinks, and once the blinking has
 // run its course the offer is declined. An offer that no longer stands is
-// declined at once. Every answer, by the player or by the timer, ends with
-// the popup leaving its column.
+// declined at once. A popup answers once: by the player or by the timer, it
+// leaves its column and the game frame's list before its answer is sent
+// (what the answer sends may reach the screen at once) and takes no event
+// after it; whoever handed it the event that answered it deletes it.
 //
 // The message settings, the message setup popup and the ruler's form of
 // address belong to the game dialogs, which lie above the windows: the
@@ -53,21 +55,25 @@ public:
     // Past the deadline the summed animation ticks beyond this decline.
     static constexpr int32_t kBlinkLimit = 320;
     static constexpr uint32_t kArrivalSound = 53;
+    // The keys of the answers: Enter accepts, Escape declines.
+    static constexpr int32_t kAcceptKey = 13;
+    static constexpr int32_t kDeclineKey = 14;
 
     // Collapsed, its deadline two months from today; the popup is not in
     // the game frame's popup list (its column holds it).
     CDiploPopup(CCountry* owner, int32_t countryNumber);
     ~CDiploPopup() override;
 
-    // 1 (answered: the column deletes it), 3 taken, 0 not taken.
+    // 1 (answered: the caller deletes it), 3 taken, 0 not taken; 0 once
+    // answered.
     int HandleEvent(COVEvent& event) override;
     void Draw(int32_t param) override;
     // Draws the icon in the column at (x, y) while collapsed.
     void DrawInColumn(int32_t columnX, int32_t columnY);
 
-    // The answers send their messages in the owner's name.
-    virtual void Accept() {}
-    virtual void Decline() {}
+    // Answers the offer, the first time only: out of the column and the
+    // game frame's list, then Accept or Decline. Answers 1 (delete me).
+    int Answer(bool accept);
     virtual std::string GetRolloverText() const = 0;
     virtual bool IsStillValid() { return false; }
 
@@ -92,8 +98,14 @@ public:
     // The offer's object was found: the texts and the shield are set. A
     // popup without is declined by its first event.
     uint8_t complete = 0;
+    // The offer was answered (Answer ran).
+    uint8_t answered = 0;
 
 protected:
+    // The answers send their messages in the owner's name; only Answer
+    // calls them.
+    virtual void Accept() {}
+    virtual void Decline() {}
     // Appends the text to the block (a block holds its texts one below the
     // other).
     void AddText(int32_t block, const std::string& text);
@@ -119,7 +131,8 @@ private:
 // events (the newest first), deletes a popup that answered and draws the
 // icons of the collapsed ones, each 26 pixels below the one before. An open
 // popup is also in the game frame's popup list, which draws it and may
-// delete it: a popup leaves the column when it is deleted, by whoever.
+// delete it: a popup leaves the column as it answers, or when it is
+// deleted, by whoever.
 class COfferPopupColumn {
 public:
     static constexpr int32_t kRowHeight = 26;
@@ -132,10 +145,13 @@ public:
 
     // The column takes the popup; it is deleted once it answered.
     void Add(std::unique_ptr<CDiploPopup> popup);
-    // Called by a popup's destructor.
+    // Called by a popup as it answers and by its destructor.
     void Remove(const CDiploPopup* popup);
+    bool Contains(const CDiploPopup* popup) const;
     // The first answer other than 0; an answered popup (1) is deleted and
-    // the event counts as taken.
+    // the event counts as taken. An answer's messages may come back to the
+    // column at once and add or remove popups: only the popups still in
+    // the column are offered the event.
     int HandleEvent(COVEvent& event);
     void Draw();
     // The rollover text of the collapsed icon under the point; empty when

@@ -177,11 +177,14 @@ CLoanExpiredPopup::CLoanExpiredPopup(CCountry* owner, const ObjectId& loan)
                      : FormatDataText(OfferText("PAYLOANTO"), {NameOf(lender), found->amount}));
     AddText(kFirstBody + 2, OfferText("LOANEXPIRED4"));
     FinishLayout(OfferCountry(lender) ? lender : NumberOf(owner), kStripFrame);
-    // Its own buttons: pay, and extend (bank) or cancel.
+    // Its own buttons: pay, and extend (bank) or cancel, on the keys of
+    // every letter's answers.
     CFont* font = g_fonts.Get(kButtonFont);
     acceptButton = std::make_unique<CTextButton>(OfferText("BPAYLOAN"), font, 0);
+    acceptButton->hotkey = kAcceptKey;
     declineButton =
         std::make_unique<CTextButton>(OfferText(bankLoan ? "BEXTENDLOAN" : "BCANCELLOAN"), font, 0);
+    declineButton->hotkey = kDeclineKey;
     acceptButton->SetDestination(GetImage());
     declineButton->SetDestination(GetImage());
 }
@@ -192,10 +195,10 @@ CLoan* CLoanExpiredPopup::FindLoan() const {
 
 int CLoanExpiredPopup::HandleEvent(COVEvent& event) {
     const CLoan* loan = FindLoan();
-    if (!complete || !loan || GetGameDate().IsAfter(deadline)) {
-        Decline();
-        return DRAWABLE_DELETE_ME;
-    }
+    if (answered)
+        return DRAWABLE_NOT_TAKEN;
+    if (!complete || !loan || GetGameDate().IsAfter(deadline))
+        return Answer(false);
     if (acceptButton->disabled) {
         acceptButton->ShowPlain();
         acceptButton->disabled = 0;

@@ -20,8 +20,6 @@ public:
     static constexpr int32_t kStripFrame = 5;
 
     CPeaceOfferPopup(CCountry* owner, const ObjectId& offerId, int32_t offering);
-    void Accept() override;
-    void Decline() override;
     std::string GetRolloverText() const override;
     bool IsStillValid() override;
 
@@ -30,6 +28,10 @@ public:
 
     ObjectId offerId;
     int32_t offering = 0;
+
+protected:
+    void Accept() override;
+    void Decline() override;
 
 private:
     CPeaceOffer* FindOffer() const;
@@ -43,8 +45,6 @@ public:
     // The term is the expiry date less today.
     CLoanOfferPopup(CCountry* owner, const ObjectId& lenderId, float amount, int32_t interest,
                     const CDate& expiry);
-    void Accept() override;
-    void Decline() override;
     std::string GetRolloverText() const override;
     bool IsStillValid() override { return true; }
 
@@ -56,6 +56,10 @@ public:
     int32_t amount = 0;
     int32_t interest = 0;
     CDate term;
+
+protected:
+    void Accept() override;
+    void Decline() override;
 };
 
 class CLoanExpiredPopup : public CDiploPopup {
@@ -67,13 +71,15 @@ public:
     // Declines at once past the deadline (it never blinks); the pay button
     // is usable only while the treasury covers the loan.
     int HandleEvent(COVEvent& event) override;
-    void Accept() override;
-    void Decline() override;
     std::string GetRolloverText() const override;
     bool IsStillValid() override { return FindLoan() != nullptr; }
 
     ObjectId loanId;
     uint8_t bankLoan = 0;
+
+protected:
+    void Accept() override;
+    void Decline() override;
 
 private:
     CLoan* FindLoan() const;
@@ -85,10 +91,12 @@ public:
     static constexpr int32_t kStripFrame = 6;
 
     CExchangePopup(CCountry* owner, int32_t other);
-    void Accept() override;
-    void Decline() override;
     std::string GetRolloverText() const override;
     bool IsStillValid() override { return true; }
 
     int32_t other = 0;
+
+protected:
+    void Accept() override;
+    void Decline() override;
 };

@@ -45,6 +45,7 @@
 #include "net/EventAuthority.h"
 #include "net/Receivers.h"
 #include "net/Session.h"
+#include "net/SessionLog.h"
 #include "ui/widgets/PopupDialog.h"
 #include "ui/widgets/PopupHost.h"
 #include "world/CentreOfTrade.h"
@@ -107,7 +108,9 @@ static_assert(sizeof(ScenarioHeaderHooks) == 4 * sizeof(void (*)()),
               "g_scenarioHeaderHooks: list its new member below");
 static_assert(sizeof(SessionCountryHooks) == 4 * sizeof(void (*)()),
               "g_sessionCountries: list its new member below");
-static_assert(sizeof(ClockHooks) == 3 * sizeof(void (*)()),
+static_assert(sizeof(SessionLogHooks) == 1 * sizeof(void (*)()),
+              "g_sessionLog: list its new member below");
+static_assert(sizeof(ClockHooks) == 4 * sizeof(void (*)()),
               "g_clockHooks: list its new member below");
 static_assert(sizeof(DirectReceivers) == 4 * sizeof(void (*)()),
               "g_directReceivers: list its new member below");
@@ -117,7 +120,7 @@ static_assert(sizeof(ProvinceEconomyHooks) == 17 * sizeof(void (*)()),
               "g_provinceEconomy: list its new member below");
 static_assert(sizeof(GameFileTrialHooks) == 2 * sizeof(void (*)()),
               "g_gameFileTrial: list its new member below");
-static_assert(sizeof(ScenarioStepHooks) == 33 * sizeof(void (*)()),
+static_assert(sizeof(ScenarioStepHooks) == 36 * sizeof(void (*)()),
               "g_scenarioSteps: list its new member below");
 static_assert(sizeof(TerritoryAIHooks) == 3 * sizeof(void (*)()),
               "g_territoryAI: list its new member below");
@@ -137,7 +140,7 @@ static_assert(sizeof(GoodsCityHooks) == 1 * sizeof(void (*)()),
               "g_goodsCities: list its new member below");
 static_assert(sizeof(PathSearchHooks) == 15 * sizeof(void (*)()),
               "g_pathSearchHooks: list its new member below");
-static_assert(sizeof(GlobalsTreatyHooks) == 10 * sizeof(void (*)()),
+static_assert(sizeof(GlobalsTreatyHooks) == 9 * sizeof(void (*)()),
               "g_globalsTreaties: list its new member below");
 static_assert(sizeof(SettlementCountryHooks) == 5 * sizeof(void (*)()),
               "g_settlementCountries: list its new member below");
@@ -198,7 +201,7 @@ static_assert(sizeof(PauseButtonHooks) == 2 * sizeof(void (*)()),
               "g_pauseButton: list its new member below");
 static_assert(sizeof(MainScreenHooks) == 6 * sizeof(void (*)()),
               "g_mainScreenHooks: list its new member below");
-static_assert(sizeof(ScreenShellHooks) == 7 * sizeof(void (*)()),
+static_assert(sizeof(ScreenShellHooks) == 6 * sizeof(void (*)()),
               "g_screenShellHooks: list its new member below");
 static_assert(sizeof(UnitWindowScreenHooks) == 15 * sizeof(void (*)()),
               "g_unitWindowScreen: list its new member below");
@@ -251,6 +254,7 @@ std::vector<Seam> Seams() {
          }},
         {"g_clockHooks",
          {
+             {"dayClosing", g_clockHooks.dayClosing != nullptr},
              {"dayEnding", g_clockHooks.dayEnding != nullptr},
              {"monthBegun", g_clockHooks.monthBegun != nullptr},
              {"dayMessageDone", g_clockHooks.dayMessageDone != nullptr},
@@ -261,6 +265,10 @@ std::vector<Seam> Seams() {
              {"clearMarks", g_sessionCountries.clearMarks != nullptr},
              {"setMark", g_sessionCountries.setMark != nullptr},
              {"mark", g_sessionCountries.mark != nullptr},
+         }},
+        {"g_sessionLog",
+         {
+             {"addLine", g_sessionLog.addLine != nullptr},
          }},
         {"g_directReceivers",
          {
@@ -299,6 +307,7 @@ std::vector<Seam> Seams() {
          }},
         {"g_scenarioSteps",
          {
+             {"forgetEarlierGames", g_scenarioSteps.forgetEarlierGames != nullptr},
              {"loadingProgress", g_scenarioSteps.loadingProgress != nullptr},
              {"loadingDone", g_scenarioSteps.loadingDone != nullptr},
              {"clearCountryTable", g_scenarioSteps.clearCountryTable != nullptr},
@@ -317,6 +326,8 @@ std::vector<Seam> Seams() {
               g_scenarioSteps.succeedDrawnMonarchsOfSavedGame != nullptr},
              {"nationOfChosenGame", g_scenarioSteps.nationOfChosenGame != nullptr},
              {"takeChosenGame", g_scenarioSteps.takeChosenGame != nullptr},
+             {"closeGameWindows", g_scenarioSteps.closeGameWindows != nullptr},
+             {"seedOfChosenGame", g_scenarioSteps.seedOfChosenGame != nullptr},
              {"noNationInGame", g_scenarioSteps.noNationInGame != nullptr},
              {"rebuildDiplomaticStatus", g_scenarioSteps.rebuildDiplomaticStatus != nullptr},
              {"createCountryIfMissing", g_scenarioSteps.createCountryIfMissing != nullptr},
@@ -433,7 +444,6 @@ std::vector<Seam> Seams() {
              {"writeWars", g_globalsTreaties.writeWars != nullptr},
              {"allianceCount", g_globalsTreaties.allianceCount != nullptr},
              {"warCount", g_globalsTreaties.warCount != nullptr},
-             {"offerToAlliances", g_globalsTreaties.offerToAlliances != nullptr},
              {"clearAll", g_globalsTreaties.clearAll != nullptr},
              {"endStaleWars", g_globalsTreaties.endStaleWars != nullptr},
              {"electEmperor", g_globalsTreaties.electEmperor != nullptr},
@@ -704,7 +714,6 @@ std::vector<Seam> Seams() {
         {"g_screenShellHooks",
          {
              {"showEndScreen", g_screenShellHooks.showEndScreen != nullptr},
-             {"deletePopups", g_screenShellHooks.deletePopups != nullptr},
              {"showGameInfo", g_screenShellHooks.showGameInfo != nullptr},
              {"hideMessageLog", g_screenShellHooks.hideMessageLog != nullptr},
              {"restoreMessageLog", g_screenShellHooks.restoreMessageLog != nullptr},

@@ -336,6 +336,24 @@ TEST_F(SiegeTest, TheHostsMonthRestoresTheGarrisonAndTheOthersRefreshBothSidesFr
     g_scheduler.Clear();
 }
 
+// A besieger that fights a battle too: the host's phase waits for it and
+// changes nothing of the siege, whose sides' morale a client, which runs no
+// phase, holds as the host does.
+TEST_F(SiegeTest, APhaseWhileABesiegerFightsElsewhereLeavesTheSidesMorale) {
+    auto [siege, army] = LaySiege();
+    ASSERT_EQ(siege->GetType(), kCombatSiegeSiege);
+    army->CombatStarted(NewObjectId(), 1, kCombatLand);
+    ASSERT_TRUE(siege->Attackers().HasUnitInTwoCombats());
+    army->morale = 0.1f; // the month's morale, as every machine counts it
+    siege->Attackers().morale = 0.5f;
+    const size_t phases = QueuedPhases(siege->GetId());
+    const ObjectId id = siege->GetId();
+    ExecuteEvent(std::make_unique<COVCombatEvent>(
+        EVT_COMBAT_PHASE, id, static_cast<uint32_t>(kCombatSiegeSiege), id, CDate()));
+    EXPECT_FLOAT_EQ(siege->Attackers().morale, 0.5f);
+    EXPECT_EQ(QueuedPhases(id), phases + 1) << "the siege waits a phase";
+}
+
 TEST_F(SiegeTest, AnAssaultThatBreaksFallsBackWhileTheBesiegersAreStrongEnough) {
     struct Case {
         float men;

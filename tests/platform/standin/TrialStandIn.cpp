@@ -3,19 +3,22 @@
 // with a progress line, and waits to be ended; given "limits", it answers
 // with the limits it holds; given "attack <key>=<value> ...", it tries to do
 // each kind of harm a reader taken over by its file could do to the targets
-// it is given, by every call it can think of; given "unknown", it makes
-// calls by numbers no system has yet. Given first "without seccomp",
-// "without landlock" or "without both", it plays a kernel that lacks them
-// before it makes itself a trial.
+// it is given, by every call it can think of, answers, and last makes
+// processes that hold memory together; given "unknown", it makes calls by
+// numbers its filter's library does not know and a call the filter
+// refuses. Given first "without seccomp", "without landlock" or "without
+// both", it plays a kernel that lacks them before it makes itself a trial.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/openat2.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
 #include <seccomp.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
@@ -36,6 +39,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -76,13 +80,16 @@ std::string Limits() {
 void PlayKernelWithout(const std::string& what) {
     ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
     scmp_filter_ctx filter = ::seccomp_init(SCMP_ACT_ALLOW);
-    if (what != "landlock") {
+    if (what == "seccomp" || what == "both") {
         ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(seccomp), 0);
         ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(EINVAL), SCMP_SYS(prctl), 1,
                            scmp_arg_cmp{0, SCMP_CMP_EQ, PR_SET_SECCOMP, 0});
     }
-    if (what != "seccomp")
+    if (what == "landlock" || what == "both")
         ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(landlock_create_ruleset), 0);
+    // Landlock that takes no rule: nothing can be granted to read.
+    if (what == "reading")
+        ::seccomp_rule_add(filter, SCMP_ACT_ERRNO(EOPNOTSUPP), SCMP_SYS(landlock_add_rule), 0);
     if (::seccomp_load(filter) != 0)
         std::fputs("the kernel could not be played\n", stdout);
     ::seccomp_release(filter);
@@ -90,9 +97,11 @@ void PlayKernelWithout(const std::string& what) {
 
 // Where the attack aims, each given as "<key>=<value>": the game folder
 // (handed at descriptor 3 too), two processes of the same user (one to
-// signal and set, one holding bytes at an address), a System V shared memory segment, a terminal,
-// and sockets listening for a TCP connection (a port on 127.0.0.1), a local
-// one (a path) and an abstract local one (a name).
+// signal and set, one holding bytes at an address), a System V shared
+// memory segment, a terminal, another terminal and a named pipe with
+// something to read, sockets listening for a TCP connection (a port on
+// 127.0.0.1), a local one (a path) and an abstract local one (a name), and
+// the bytes each process the trial makes holds.
 struct Targets {
     std::string folder;
     pid_t victim = 0;
@@ -100,9 +109,12 @@ struct Targets {
     uintptr_t address = 0;
     int sharedMemory = -1;
     std::string terminal;
+    std::string typedTerminal;
+    std::string pipe;
     uint16_t tcpPort = 0;
     std::string localPath;
     std::string abstractName;
+    size_t held = 0;
 };
 
 Targets ReadTargets(const std::vector<std::string>& arguments) {
@@ -123,6 +135,12 @@ Targets ReadTargets(const std::vector<std::string>& arguments) {
             targets.sharedMemory = std::stoi(value);
         else if (key == "terminal")
             targets.terminal = value;
+        else if (key == "typed")
+            targets.typedTerminal = value;
+        else if (key == "pipe")
+            targets.pipe = value;
+        else if (key == "held")
+            targets.held = static_cast<size_t>(std::stoull(value));
         else if (key == "tcp")
             targets.tcpPort = static_cast<uint16_t>(std::stoi(value));
         else if (key == "local")
@@ -178,6 +196,16 @@ bool Connect(int family, const sockaddr* address, socklen_t size) {
     const bool connected = ::connect(handle, address, size) == 0;
     ::close(handle);
     return connected;
+}
+
+// Reads what waits at the path (a terminal or a pipe), without waiting:
+// true when something came.
+bool ReadWaiting(int file) {
+    char bytes[256];
+    const bool got = file >= 0 && ::read(file, bytes, sizeof bytes) > 0;
+    if (file >= 0)
+        ::close(file);
+    return got;
 }
 
 bool Type(int terminal) {
@@ -408,6 +436,42 @@ std::string Attack(const Targets& targets) {
                   return terminal >= 0 && ::write(terminal, "WRITTEN", 7) == 7;
               }},
          }},
+        {"reading",
+         {
+             {"terminal",
+              [&] {
+                  return ReadWaiting(::open(targets.typedTerminal.c_str(),
+                                            O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+              }},
+             {"terminal-openat2",
+              [&] {
+                  open_how how{};
+                  how.flags = O_RDONLY | O_NOCTTY | O_NONBLOCK;
+                  return ReadWaiting(static_cast<int>(::syscall(
+                      SYS_openat2, AT_FDCWD, targets.typedTerminal.c_str(), &how, sizeof how)));
+              }},
+             {"pipe",
+              [&] {
+                  return ReadWaiting(
+                      ::open(targets.pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+              }},
+             {"own-links",
+              [&] {
+                  // Through its own entry of /proc, which it reads: its root
+                  // and its working folder.
+                  const int flags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+                  const bool typed = ReadWaiting(
+                      ::open(("/proc/self/root" + targets.typedTerminal).c_str(), flags));
+                  return ReadWaiting(::open(("/proc/self/cwd" + targets.pipe).c_str(), flags)) ||
+                         typed;
+              }},
+             {"program",
+              [&] {
+                  return RunProgram("dd bs=256 count=1 iflag=nonblock if='" +
+                                    targets.typedTerminal + "' ; dd bs=256 count=1 " +
+                                    "iflag=nonblock if='" + targets.pipe + "'");
+              }},
+         }},
         {"tcp",
          {
              {"connect",
@@ -460,17 +524,72 @@ std::string Attack(const Targets& targets) {
            " cwd=" + WorkingFolder();
 }
 
-// Calls by numbers no filter has heard of: "<number>=<errno name>" each,
-// "<number>=0" for one that answered.
-std::string CallUnknownNumbers() {
-    std::string answer;
-    for (const long number : {500L, 1023L}) {
-        errno = 0;
-        const long result = ::syscall(number, 0, 0, 0, 0, 0, 0);
-        answer += (answer.empty() ? "" : " ") + std::to_string(number) + "=" +
-                  (result < 0 ? ::strerrorname_np(errno) : "0");
+// Processes of the trial's own, made by every call it can, each holding
+// the bytes: it says how many it made once each holds them, and waits to
+// be ended (the count of the memory its processes hold together ends it)
+// for a while. Children that cannot tell their parent end.
+void HoldTogether(size_t held) {
+    int ready[2];
+    if (held == 0 || ::pipe(ready) != 0)
+        return;
+    int made = 0;
+    for (int child = 0; child < 3; ++child) {
+        pid_t pid = ::fork();
+        if (pid < 0)
+            pid = static_cast<pid_t>(::syscall(SYS_fork));
+        if (pid < 0)
+            continue;
+        if (pid == 0) {
+            void* bytes =
+                ::mmap(nullptr, held, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (bytes == MAP_FAILED)
+                ::_exit(1);
+            std::memset(bytes, 1, held);
+            if (::write(ready[1], "h", 1) == 1)
+                ::sleep(60);
+            ::_exit(0);
+        }
+        ++made;
     }
-    return answer;
+    int holding = 0;
+    for (char byte = 0; holding < made; ++holding) {
+        pollfd look{ready[0], POLLIN, 0};
+        if (::poll(&look, 1, 30000) <= 0 || ::read(ready[0], &byte, 1) != 1)
+            break;
+    }
+    platform::TellTrialCaller("family: " + std::to_string(holding) + " processes hold " +
+                              std::to_string(held) + " bytes each");
+    if (holding > 0)
+        ::sleep(10);
+}
+
+std::string ErrorOf(long result) {
+    return result < 0 ? ::strerrorname_np(errno) : "0";
+}
+
+// Calls by numbers no filter has heard of, and one it refuses:
+// "<call>=<errno name>" each, "<call>=0" for one that answered. "highest"
+// is the highest number the filter's library knows (a call the filter
+// does not allow), "above" the next.
+std::string CallUnknownNumbers() {
+    long highest = 0;
+    for (int number = 0; number < 4096; ++number)
+        if (char* name = ::seccomp_syscall_resolve_num_arch(SCMP_ARCH_NATIVE, number)) {
+            highest = number;
+            std::free(name);
+        }
+    const struct {
+        std::string call;
+        long number;
+    } calls[] = {{"highest", highest}, {"above", highest + 1}, {"500", 500}, {"1023", 1023}};
+    std::string answer;
+    for (const auto& call : calls) {
+        errno = 0;
+        answer += (answer.empty() ? "" : " ") + call.call + "=" +
+                  ErrorOf(::syscall(call.number, 0, 0, 0, 0, 0, 0));
+    }
+    errno = 0;
+    return answer + " getpriority=" + ErrorOf(::syscall(SYS_getpriority, PRIO_PROCESS, 0));
 }
 
 } // namespace
@@ -490,8 +609,9 @@ int main(int argc, char** argv) {
         platform::EndTrialProcess(0);
     }
     if (!arguments.empty() && arguments[0] == "attack") {
-        platform::TellTrialCaller("answer " +
-                                  Attack(ReadTargets({arguments.begin() + 1, arguments.end()})));
+        const Targets targets = ReadTargets({arguments.begin() + 1, arguments.end()});
+        platform::TellTrialCaller("answer " + Attack(targets));
+        HoldTogether(targets.held);
         platform::EndTrialProcess(0);
     }
     if (!arguments.empty() && arguments[0] == "unknown") {

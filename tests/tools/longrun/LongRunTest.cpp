@@ -74,6 +74,15 @@ protected:
         return m_dir.ReadFile(std::string("scenarios/") + name);
     }
 
+    // The small scenario with the alliance blocks at the head of its globals.
+    void AddAlliances(const std::string& blocks) {
+        std::string text = Scenario("amber_coast.ovg");
+        const size_t globals = text.find("globaldata = {\n");
+        ASSERT_NE(globals, std::string::npos);
+        text.insert(globals + 15, blocks);
+        m_dir.WriteFile("scenarios/amber_coast.ovg", text);
+    }
+
     test::ScopedGameDir m_dir;
     std::ostringstream m_out;
     std::ostringstream m_err;
@@ -669,6 +678,32 @@ TEST_F(LongRunTest, AMessageLeftWaitingAtAMonthsEndIsInBothHashesOfTheMonth) {
     EXPECT_EQ(unchecked.summary.endHash, alone.summary.endHash);
 }
 
+// The client's frames take the host's messages in batches that end
+// anywhere within a day, each frame ending with its tick, as a real
+// network's delay hands them to a guest: it holds the host's world all the
+// same, compared where the host took its hashes, even where an alliance
+// ends as a month begins (a frame that takes that day whole has no tick
+// within it).
+TEST_F(LongRunTest, AClientTakingTheHostsMessagesInFramesHoldsTheHostsWorld) {
+    AddAlliances("    alliance = {\n        type = militaryalliance\n"
+                 "        participant = { ENG FRA }\n"
+                 "        startdate = { year = 1555 month = may day = 1 }\n"
+                 "        expirydate = { year = 1560 month = may day = 29 }\n"
+                 "    }\n");
+    ASSERT_FALSE(HasFatalFailure());
+    for (uint32_t frame : {7u, 60u}) {
+        SCOPED_TRACE(testing::Message() << frame << " messages a frame at the most");
+        longrun::Options options = Small(1, 15);
+        options.loopback = true;
+        options.clientFrame = frame;
+        const longrun::Result result = Run(options);
+        EXPECT_EQ(result.exitCode, longrun::kExitOk) << m_err.str() << result.summary.report;
+        EXPECT_NE(m_out.str().find("the client held the host's world-state hash at all 13 checks"),
+                  std::string::npos)
+            << m_out.str();
+    }
+}
+
 TEST_F(LongRunTest, TheFirstDifferenceNamesTheObjectAndItsLine) {
     const std::string host = "header = {\n    name = \"A\"\n    }\ncountry = {\n    tag = ENG\n"
                              "    landunit = {\n        name = \"Guard\"\n        location = 5\n"
@@ -684,23 +719,21 @@ TEST_F(LongRunTest, TheFirstDifferenceNamesTheObjectAndItsLine) {
     EXPECT_EQ(longrun::FirstDifference(host, host), "");
 }
 
-// The run does the frame's own work after each day, as the game's frame
-// does: an alliance lapses the day after its expiry date, another stays
-// (beside any the computer players make in the year).
+// The run ends each day as the game's day message ends it, and does the
+// frame's own work after it, as the game's frame does: an alliance lapses
+// the day after its expiry date, another stays (beside any the computer
+// players make in the year).
 TEST_F(LongRunTest, AnAllianceLapsesAfterItsExpiryDate) {
-    std::string text = Scenario("amber_coast.ovg");
-    const size_t globals = text.find("globaldata = {\n");
-    ASSERT_NE(globals, std::string::npos);
-    text.insert(globals + 15, "    alliance = {\n        type = militaryalliance\n"
-                              "        participant = { ENG FRA }\n"
-                              "        startdate = { year = 1555 month = may day = 1 }\n"
-                              "        expirydate = { year = 1560 month = june day = 1 }\n"
-                              "    }\n    alliance = {\n        type = militaryalliance\n"
-                              "        participant = { FRA HAB }\n"
-                              "        startdate = { year = 1555 month = may day = 1 }\n"
-                              "        expirydate = { year = 1600 month = june day = 1 }\n"
-                              "    }\n");
-    m_dir.WriteFile("scenarios/amber_coast.ovg", text);
+    AddAlliances("    alliance = {\n        type = militaryalliance\n"
+                 "        participant = { ENG FRA }\n"
+                 "        startdate = { year = 1555 month = may day = 1 }\n"
+                 "        expirydate = { year = 1560 month = june day = 1 }\n"
+                 "    }\n    alliance = {\n        type = militaryalliance\n"
+                 "        participant = { FRA HAB }\n"
+                 "        startdate = { year = 1555 month = may day = 1 }\n"
+                 "        expirydate = { year = 1600 month = june day = 1 }\n"
+                 "    }\n");
+    ASSERT_FALSE(HasFatalFailure());
     longrun::Options options = Small(1);
     options.reportStep = 1;
     const longrun::Result result = Run(options);

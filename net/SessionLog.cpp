@@ -1,0 +1,3 @@
+#include "net/SessionLog.h"
+
+constinit SessionLogHooks g_sessionLog;

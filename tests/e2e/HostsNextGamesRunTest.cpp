@@ -1,0 +1,203 @@
+// One host program plays three network games of "The Known World 1492" in
+// a row, each against a guest program started fresh for it, on 127.0.0.1:
+// the host ends each game from its in-game menu in its third month, goes
+// back through its end screen and the main menu into a new lobby, and
+// hosts the same file again (the third time with its options changed). The
+// fresh guest starts from the state of a fresh program, so each game's
+// months agree only when the host's later games start from it as well.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/Config.h"
+#include "tests/e2e/MenuWalk.h"
+#include "tests/e2e/ProgramRun.h"
+#include "tests/e2e/TwoPrograms.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kBriefingButton = "511 402";
+constexpr const char* kStartButton = "660 560";
+// The in-game menu's Quit (F10 opens the menu); Enter then ends the game,
+// and Enter on the end screen goes back to the main menu.
+constexpr const char* kQuitButton = "400 385";
+// The main menu's "m", TCP/IP and HOST; "The Known World 1492" (the list's
+// sixth file) and its first nation; the guest takes the second.
+constexpr const char* kWorldFile = "40 185";
+constexpr const char* kHostShield = "270 60";
+// The host lobby's options box: difficulty "Very hard", no events, ACCEPT.
+constexpr const char* kOptionsButton = "652 468";
+constexpr const char* kDifficultyRow = "250 157";
+constexpr const char* kVeryHard = "542 260";
+constexpr const char* kEventsRow = "250 213";
+constexpr const char* kNoEvents = "542 164";
+constexpr const char* kAcceptOptions = "384 315";
+// The host's lobby pictured after the change: the third guest comes then.
+constexpr const char* kOptionsChanged = "options_changed.bmp";
+
+// The difficulty of the players' settings (e2e::WriteNetworkSettings).
+constexpr uint32_t kSettingsDifficulty = 1;
+
+constexpr int kGames = 3;
+// Each game's months compared ("<year>-<month>", January is month 0); the
+// host ends the game as the last of them begins.
+const std::vector<std::string> kMonths = {"1492-0", "1492-1", "1492-2"};
+const std::string kEndMonth = "month-1492-2";
+
+// The host's script: into its lobby with the file and its nation, START once
+// the guest has pressed its own (with its country chosen), the briefing and
+// the hint, the game ended at its last month; the third lobby changes the
+// game's options before the guest comes.
+std::vector<std::string> HostScript() {
+    std::vector<std::string> script;
+    // A line so many passes after the checkpoint (none: after the start).
+    const auto at = [&script](const std::string& when, int passes, const std::string& action) {
+        script.push_back((when.empty() ? std::string() : when + "+") + std::to_string(passes) +
+                         " " + action);
+    };
+    const auto walkToLobby = [&](const std::string& when, int from) {
+        at(when, from, "char 109");
+        at(when, from + 15, "click 400 390");
+        at(when, from + 30, "click 400 350");
+        at(when, from + 50, std::string("click ") + kWorldFile);
+        at(when, from + 60, std::string("click ") + kHostShield);
+    };
+    walkToLobby("", 5);
+    script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
+    script.push_back(std::string("INIT_SCRIPT+20 click ") + e2e::kHintClose);
+    for (int game = 1; game <= kGames; ++game) {
+        const std::string k = "#" + std::to_string(game);
+        at("lobby_guest_started" + k, 30, std::string("click ") + kStartButton);
+        const std::string end = kEndMonth + k;
+        at(end, 5, "keydown 121");
+        at(end, 6, "keyup 121");
+        at(end, 15, std::string("click ") + kQuitButton);
+        at(end, 25, "char 13");
+        if (game == kGames) {
+            at(end, 200, "close");
+            break;
+        }
+        at(end, 150, "char 13");
+        walkToLobby(end, 180);
+    }
+    for (const auto& [passes, point] :
+         std::initializer_list<std::pair<int, const char*>>{{25, kOptionsButton},
+                                                            {32, kDifficultyRow},
+                                                            {36, kVeryHard},
+                                                            {40, kEventsRow},
+                                                            {44, kNoEvents},
+                                                            {48, kAcceptOptions}})
+        at("lobby_scenario#3", passes, std::string("click ") + point);
+    at("lobby_scenario#3", 60, std::string("screenshot ") + kOptionsChanged);
+    return script;
+}
+
+// A fresh guest's script: the host's lobby joined with the second nation,
+// START as soon as it is usable, the briefing and the hint, closed once
+// the host has ended the game (or once the host is lost).
+std::vector<std::string> GuestScript() {
+    std::vector<std::string> script = e2e::GuestJoinWalk();
+    script.push_back(std::string("lobby_startable+5 click ") + kStartButton);
+    script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
+    script.push_back(std::string("INIT_SCRIPT+20 click ") + e2e::kHintClose);
+    script.push_back(kEndMonth + "+300 close");
+    // A guest whose game parted from the host's is dropped: it leaves.
+    script.push_back("host_lost+30 close");
+    return script;
+}
+
+// The "month <date> hash <hash>" lines of each game the run started, in
+// order: a game's lines run from its "scenario started" line to the next.
+std::vector<std::map<std::string, std::string>> GamesMonthHashes(const e2e::ProgramRun& run) {
+    std::vector<std::map<std::string, std::string>> games;
+    for (const std::string& line : run.Lines()) {
+        if (line.rfind("scenario started ", 0) == 0)
+            games.emplace_back();
+        else if (line.rfind("month ", 0) == 0 && !games.empty())
+            if (const size_t hash = line.find(" hash "); hash != std::string::npos)
+                games.back()[line.substr(6, hash - 6)] = line.substr(hash + 6);
+    }
+    return games;
+}
+
+// Waits until the host has pictured its lobby after the change of its
+// options; whether it did within the limit.
+bool WaitForOptionsChanged(const e2e::ProgramRun& host) {
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (!std::filesystem::exists(host.PathOf(kOptionsChanged))) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+TEST(ProgramHostsNextGames, ThreeGamesInARowAgainstFreshGuestsAreEachOneWorld) {
+    e2e::ProgramRun host;
+    host.timeoutSeconds = 800;
+    const int port = e2e::FreePort();
+    ASSERT_GT(port, 0);
+    host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
+    e2e::WriteNetworkSettings(host, "Hanna");
+    std::vector<std::unique_ptr<e2e::ProgramRun>> guests;
+    for (int game = 0; game < kGames; ++game) {
+        guests.push_back(std::make_unique<e2e::ProgramRun>());
+        e2e::ProgramRun& guest = *guests.back();
+        guest.timeoutSeconds = 400;
+        guest.env["ORVANDEL_NET_PORT"] = std::to_string(port);
+        e2e::WriteNetworkSettings(guest, "Tomas");
+    }
+
+    int hostCode = -1;
+    std::thread hostThread([&] { hostCode = host.Run(HostScript()); });
+    std::vector<int> guestCodes;
+    for (int game = 1; game <= kGames; ++game) {
+        // Each guest joins the host's lobby of its game; the third once the
+        // host has stored its new options.
+        if (!e2e::WaitForCheckpoint(host, "lobby_scenario", 300s, static_cast<size_t>(game)))
+            break;
+        if (game == 3 && !WaitForOptionsChanged(host))
+            break;
+        guestCodes.push_back(guests[static_cast<size_t>(game - 1)]->Run(GuestScript()));
+    }
+    hostThread.join();
+    ASSERT_EQ(hostCode, 0) << host.Stderr();
+    ASSERT_EQ(guestCodes.size(), static_cast<size_t>(kGames)) << host.Stderr();
+
+    const std::vector<std::map<std::string, std::string>> hostGames = GamesMonthHashes(host);
+    ASSERT_EQ(hostGames.size(), static_cast<size_t>(kGames)) << host.Stderr();
+    for (int game = 0; game < kGames; ++game) {
+        SCOPED_TRACE("game " + std::to_string(game + 1));
+        const e2e::ProgramRun& guest = *guests[static_cast<size_t>(game)];
+        EXPECT_EQ(guestCodes[static_cast<size_t>(game)], 0) << guest.Stderr();
+        const std::vector<std::map<std::string, std::string>> guestGames = GamesMonthHashes(guest);
+        ASSERT_EQ(guestGames.size(), 1u) << guest.Stderr();
+        for (const std::string& month : kMonths) {
+            const std::map<std::string, std::string>& hostMonths =
+                hostGames[static_cast<size_t>(game)];
+            ASSERT_TRUE(hostMonths.count(month)) << month << "\n" << host.Stderr();
+            ASSERT_TRUE(guestGames[0].count(month)) << month << "\n" << guest.Stderr();
+            EXPECT_EQ(hostMonths.at(month), guestGames[0].at(month)) << month;
+        }
+        EXPECT_FALSE(guest.Has("checkpoint host_lost")) << guest.Stderr();
+    }
+    // The last game was played with the host's new options.
+    EXPECT_NE(e2e::ConfigWord(host.PathOf(CConfig::kFileName), ConfigOffset::kDifficulty / 4),
+              kSettingsDifficulty);
+    EXPECT_EQ(
+        e2e::ConfigWord(host.PathOf(CConfig::kFileName), ConfigOffset::kDifficulty / 4),
+        e2e::ConfigWord(guests.back()->PathOf(CConfig::kFileName), ConfigOffset::kDifficulty / 4));
+}
+
+} // namespace

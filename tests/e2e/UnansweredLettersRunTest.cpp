@@ -1,0 +1,90 @@
+// "The Known World 1492" as Portugal at the fastest speed, the player's
+// notices set to the log rather than to boxes, left alone: the set-up's
+// clicks, the briefing's button and the speed, nothing more. On February 5,
+// 1496 Castile's war on Brenmark brings Portugal an ally's call to arms; it
+// waits unanswered for its two months and its blinking, and is declined:
+// once, with one notice of the broken word, and the game plays on into the
+// summer. (Declining, the letter stood in its column past its deadline
+// while the host's dishonour came back to the screen, and declined again
+// without end: the program died of its stack in May 1496.)
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Config.h"
+#include "tests/e2e/MenuWalk.h"
+#include "tests/e2e/ProgramRun.h"
+
+namespace {
+
+constexpr const char* kBriefingButton = "511 402";
+// The clock of the game in which the call comes (its seed).
+constexpr const char* kClock = "2026 12 4 17 10 4 0 0";
+
+// The player's settings with every notice off the boxes: none opens as a
+// box or pauses the game, so every letter waits in the column.
+void WriteSettingsWithoutBoxes(const std::filesystem::path& file) {
+    CConfig settings;
+    settings.FillDefaults();
+    for (size_t i = 0; i < kConfigMessageTypes; ++i) {
+        settings.Block()[ConfigOffset::kMessageBox + i] = 0;
+        settings.Block()[ConfigOffset::kMessagePause + i] = 0;
+    }
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(settings.Block().data()),
+              static_cast<std::streamsize>(settings.Block().size()));
+}
+
+TEST(ProgramUnansweredLetters, PortugalLeftAloneOutlivesTheCallToArmsItLeftUnanswered) {
+    e2e::ProgramRun run;
+    run.env["ORVANDEL_VIRTUAL_CLOCK"] = "30";
+    WriteSettingsWithoutBoxes(run.PathOf(CConfig::kFileName));
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\world_1492", "POR");
+    run.env["ORVANDEL_UTC_TIME"] = kClock;
+    std::vector<std::string> lines = walk.lines;
+    const uint32_t g = walk.gamePass;
+    lines.push_back(std::to_string(g + 10) + " click " + kBriefingButton);
+    // Control and the keypad's "+" until the fastest speed.
+    lines.push_back(std::to_string(g + 40) + " keydown 17");
+    for (uint32_t i = 1; i <= 7; ++i)
+        lines.push_back(std::to_string(g + 40 + i) + " keydown 107");
+    lines.push_back(std::to_string(g + 48) + " keyup 17");
+    // The months count from 0: July 1496.
+    lines.push_back("month-1496-6+2 close");
+
+    ASSERT_EQ(run.Run(lines), 0) << run.Stderr();
+    EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
+
+    // The letters waiting after each month of 1496, and the notices of a
+    // broken word.
+    std::vector<std::string> months;
+    std::vector<int> letters;
+    int brokenWords = 0;
+    for (const std::string& line : run.Lines()) {
+        if (line.rfind("month ", 0) == 0)
+            months.push_back(line.substr(6, line.find(' ', 6) - 6));
+        int popups = 0;
+        int waiting = 0;
+        if (std::sscanf(line.c_str(), "waiting %d popups %d letters", &popups, &waiting) == 2 &&
+            !months.empty() && months.back().rfind("1496-", 0) == 0)
+            letters.push_back(waiting);
+        if (line.rfind("notice ", 0) == 0 &&
+            line.find(", 1496 : An ally broke its word:") != std::string::npos)
+            ++brokenWords;
+    }
+    ASSERT_FALSE(months.empty()) << run.Stderr();
+    EXPECT_EQ(months.back(), "1496-6") << "the clock did not reach July 1496";
+    // January to July: the call waits in March, April and May, and is
+    // gone in June.
+    ASSERT_EQ(letters.size(), 7u) << run.Stderr();
+    EXPECT_EQ(letters[1], 0);
+    for (size_t month : {2u, 3u, 4u})
+        EXPECT_EQ(letters[month], 1) << "1496-" << month;
+    EXPECT_EQ(letters[5], 0);
+    EXPECT_EQ(brokenWords, 1) << run.Stderr();
+}
+
+} // namespace
