@@ -1445,6 +1445,12 @@ TEST_P(AHostsFirstMessagesHandedOnWithItsStart, RunInTheGuestsGame) {
     e2e::DelayingProxy proxy(game.port, std::chrono::milliseconds(GetParam().delayMs));
     ASSERT_GT(proxy.port, 0);
     game.guest.env["ORVANDEL_NET_PORT"] = std::to_string(proxy.port);
+    // The guest's game begins loading only once the host's has loaded and
+    // sent its first messages, while the host counts its wait for the
+    // guest's ready report in passes of its virtual clock, which run back to
+    // back: the longest wait, so that a loaded machine's slow load is not
+    // taken for a guest that never comes.
+    game.host.env["ORVANDEL_NET_START_LIMIT"] = "600";
     const std::string under = std::string("jittered_start_") + GetParam().name;
     if (GetParam().afterUndoneStart) {
         AfterAGuestsStart play;
