@@ -16,6 +16,7 @@
 #include "frontend/screens/MainMenuScreen.h"
 #include "frontend/screens/SinglePlayerScreen.h"
 #include "frontend/screens/VictoryScreen.h"
+#include "frontend/shell/Shell.h"
 #include "platform/ScriptedInput.h"
 #include "platform/System.h"
 
@@ -80,5 +81,7 @@ CFrontEndScreen* CFrontEnd::SetState(int32_t state) {
         return nullptr;
     g_inFrontEnd = 1;
     platform::Trace("front end state " + std::to_string(state));
+    if (state == kStateVictory || state == kStateDefeat)
+        ReachCheckpoint("end_screen");
     return screen.get();
 }

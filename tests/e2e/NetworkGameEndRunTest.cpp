@@ -102,8 +102,8 @@ TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
                                                "month-1560-2+6 keyup 121",
                                                std::string("month-1560-2+15 click ") + kQuitButton,
                                                "month-1560-2+25 char 13",
-                                               "month-1560-2+120 screenshot end.bmp",
-                                               "month-1560-2+300 close"};
+                                               "end_screen+20 screenshot end.bmp",
+                                               "end_screen+60 close"};
     const struct {
         const char* what;
         bool endDate;
@@ -115,19 +115,19 @@ TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
          false,
          false,
          hostEnds,
-         {"month-1560-2+250 screenshot end.bmp", "month-1560-2+300 close"}},
+         {"end_screen+20 screenshot end.bmp", "end_screen+60 close"}},
         {"the host ends it while the guest's command menu is open",
          false,
          true,
          hostEnds,
          {std::string("month-1560-2+1 rclick ") + kGuestProvince,
-          "month-1560-2+3 screenshot menu.bmp", "month-1560-2+250 screenshot end.bmp",
-          "month-1560-2+300 close"}},
+          "month-1560-2+3 screenshot menu.bmp", "end_screen+20 screenshot end.bmp",
+          "end_screen+60 close"}},
         {"the end date",
          true,
          false,
-         {"month-1560-2+1000 screenshot end.bmp", "month-1560-2+1060 close"},
-         {"month-1560-2+1000 screenshot end.bmp", "month-1560-2+1060 close"}},
+         {"end_screen+20 screenshot end.bmp", "end_screen+60 close"},
+         {"end_screen+20 screenshot end.bmp", "end_screen+60 close"}},
     };
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.what);

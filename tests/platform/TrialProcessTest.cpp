@@ -633,9 +633,19 @@ public:
     const std::string& Path() const { return m_path; }
 
     // Types the text into it, as its player does: it waits there for its
-    // reader.
+    // reader. The terminal hands typed bytes on to its reader's side a
+    // moment after they are written, so this waits, with a deadline, until
+    // they are there.
     bool TypeIn(const std::string& text) const {
-        return write(m_master, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        if (write(m_master, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (Waiting() < static_cast<int>(text.size())) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
 
     // How many bytes typed into it wait for its reader, read by nobody.
