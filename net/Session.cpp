@@ -41,10 +41,6 @@ constexpr uint32_t kSessionSender = 0xFFFFFFFF;
 // Messages handled by one Poll; what arrives beyond waits for the next.
 constexpr int kMaxMessagesPerPoll = 4096;
 constexpr int32_t kPingRelief = 100;
-// The most messages a guest keeps after a host's start that its game that
-// waited cannot take yet (the host sends little before every guest is
-// ready); beyond them the guest cannot follow the host's game and leaves.
-constexpr size_t kMaxHeldAfterHostStart = 100000;
 
 using PlayerData = PlayerDataPayload;
 static_assert(PlayerData::kName.size == kNetSlotNameSize);
@@ -259,8 +255,7 @@ uint32_t CNetSession::EnumSessions() {
 }
 
 void CNetSession::Close() {
-    m_game.holdingAfterHostStart = false;
-    m_game.heldAfterHostStart.clear();
+    m_game.guestStart.Reset();
     ReleaseNetwork();
     m_active = 0;
     m_isHost = 0;
@@ -495,10 +490,10 @@ void CNetSession::Poll() {
 }
 
 void CNetSession::HandleNetworkMessage(const Message& message) {
-    // After a host's start that the game here has not taken yet, what comes
+    // After a host's start that no game here has taken yet, what comes
     // waits for the game that takes it; only the session's loss is told at
     // once.
-    if (m_game.holdingAfterHostStart && message.kind != MessageKind::SessionLost) {
+    if (m_game.guestStart.Holds() && message.kind != MessageKind::SessionLost) {
         HoldAfterHostStart(message);
         return;
     }
@@ -551,28 +546,23 @@ void CNetSession::HandleNetworkMessage(const Message& message) {
             return;
         }
     }
-    // The host's start to a game started here before it: until that game
-    // has run it (and found its settings still the host's, or undone), what
-    // follows is the host's game's and goes to the game that takes the
-    // start.
-    if (!m_isHost && m_game.startSettingsKept && event->GetType() == EVT_APPMSG_LOADGAME &&
-        message.player == HostPlayer())
-        m_game.holdingAfterHostStart = true;
+    // The host's start, to the lobby or to a game started here before it:
+    // what follows is the host's game's and goes to the game that takes
+    // the start (CGuestStart).
+    if (!m_isHost && event->GetType() == EVT_APPMSG_LOADGAME && message.player == HostPlayer())
+        m_game.guestStart.HostStartArrives();
     PostEventNow(std::move(event));
 }
 
 void CNetSession::HoldAfterHostStart(const Message& message) {
-    if (m_game.heldAfterHostStart.size() < kMaxHeldAfterHostStart) {
-        m_game.heldAfterHostStart.push_back(message);
+    if (m_game.guestStart.Keep(message))
         return;
-    }
     // This machine cannot follow the host's game: it leaves, as when its
     // session is lost, and its player is told.
-    RefusePeerData(FormatText("More than %zu messages after the host's start before the game "
-                              "here took it; the session is left",
-                              kMaxHeldAfterHostStart));
-    m_game.holdingAfterHostStart = false;
-    m_game.heldAfterHostStart.clear();
+    RefusePeerData(FormatText("More than %zu messages or %zu bytes after the host's start before "
+                              "the game here took it; the session is left",
+                              kMaxHeldAfterHostStart, kMaxHeldBytesAfterHostStart));
+    m_game.guestStart.Reset();
     if (m_network)
         m_network->Close();
     if (HasFrontEnd() || IsGameRunning())
@@ -580,11 +570,7 @@ void CNetSession::HoldAfterHostStart(const Message& message) {
 }
 
 void CNetSession::ReleaseHeldAfterHostStart() {
-    if (!m_game.holdingAfterHostStart)
-        return;
-    m_game.holdingAfterHostStart = false;
-    std::vector<Message> held;
-    held.swap(m_game.heldAfterHostStart);
+    const std::vector<Message> held = m_game.guestStart.TakeHeld();
     if (!held.empty())
         NoteSessionLine(
             FormatText("%zu messages of the host's game kept since its start", held.size()));
@@ -769,8 +755,7 @@ void CNetSession::BeginStartup() {
     m_game.monthHashes.Clear();
     m_game.partedMonth.reset();
     m_game.startPending = 1;
-    m_game.localStarted = 0;
-    m_game.repeatStart = 0;
+    m_game.guestStart.BeginGame();
     m_game.awaitingStarts = 0;
     m_game.timersStarted = 0;
     m_game.startDeadline = platform::Milliseconds() + m_startLimitMs;
@@ -829,24 +814,30 @@ void CNetSession::UpdateStartup() {
     if (!m_game.startPending || !m_active)
         return;
     if (!m_isHost) {
+        CGuestStart& guest = m_game.guestStart;
         // A game whose start was undone reports nothing: it goes.
-        if (m_game.startUndone) {
+        if (guest.Undone()) {
             m_game.startPending = 0;
             return;
         }
+        // The game that waits runs the host's start before it reports.
+        if (guest.GetState() == CGuestStart::State::HostStartedToWaitingGame)
+            return;
         // The game that took the host's start runs what came after it
-        // before it reports ready.
-        if (!m_game.startSettingsKept)
+        // before it reports ready; a start of its player that went to the
+        // host's lobby, which kept no note of it, goes again.
+        const bool tookHostStart = guest.GetState() == CGuestStart::State::HostStarted;
+        const bool repeatStart = tookHostStart && guest.PlayerStartedEarly();
+        if (tookHostStart)
             ReleaseHeldAfterHostStart();
         auto ready = std::make_unique<COVDataEvent>(EVT_BOOTUP_READY, g_broadcastId);
         ready->Payload().Set(BootupReadyPayload::kPlayer, m_localPlayerId);
         SendEventOnly(std::move(ready));
-        if (m_game.repeatStart) {
+        if (repeatStart) {
             // After the ready report: the host counts a start only in its game.
             auto start = std::make_unique<COVDataEvent>(EVT_PLAYER_START, g_broadcastId);
             start->Payload().Set(PlayerStartPayload::kSlot, static_cast<uint32_t>(m_localSlot));
             SendEventOnly(std::move(start));
-            m_game.repeatStart = m_game.localStarted;
         }
         m_game.startPending = 0;
         return;
@@ -878,7 +869,7 @@ int CNetSession::HandleEvent(COVEvent& event) {
         // still sat in its lobby, which kept no note of either: the host's
         // start asks for the report again, and the start goes with it.
         if (event.GetType() == EVT_PLAYER_START && event.GetNetSender() == COVEvent::kMadeHere)
-            m_game.localStarted = 1;
+            m_game.guestStart.NotePlayerStart();
         NoteHostSettings(event);
         if (!IsGameStarted())
             FollowHostWhileWaiting(event);
@@ -889,17 +880,14 @@ int CNetSession::HandleEvent(COVEvent& event) {
             // has gone back to it.
             // What the host sent after its start waits for the game the
             // lobby then starts.
-            if (m_game.startUndone) {
-                m_game.hostStartedMeanwhile = 1;
+            if (!m_game.guestStart.GameRunsHostStart()) {
                 NoteSessionLine("The host started with settings other than this machine's start");
                 return EVENT_NOT_HANDLED;
             }
             // The game that waits is the host's from here on, and so is
-            // what the host sent after its start.
-            m_game.startSettingsKept = false;
+            // what the host sent after its start: it runs it before its
+            // ready report.
             m_game.startPending = 1;
-            m_game.repeatStart = m_game.localStarted;
-            ReleaseHeldAfterHostStart();
         }
         return EVENT_NOT_HANDLED;
     }
@@ -1000,18 +988,13 @@ std::vector<std::pair<uint32_t, int32_t>> CNetSession::SlotPlayers() const {
 }
 
 void CNetSession::KeepStartSettings() {
-    m_game.startSettings = m_game.hostSettings;
-    m_game.startSlots = SlotPlayers();
-    m_game.startSettingsKept = true;
-    m_game.startUndone = 0;
-    m_game.hostStartedMeanwhile = 0;
+    m_game.guestStart.StartHere(m_game.hostSettings, SlotPlayers());
     m_game.monthHashes.Clear();
     m_game.partedMonth.reset();
 }
 
 bool CNetSession::HostSettingsChangedSinceStart() const {
-    return m_game.startSettingsKept &&
-           (m_game.startSettings != m_game.hostSettings || m_game.startSlots != SlotPlayers());
+    return m_game.guestStart.ChangedSinceStart(m_game.hostSettings, SlotPlayers());
 }
 
 int32_t CNetSession::TakeHostCountry(const COVEvent& event) {
@@ -1040,24 +1023,19 @@ int32_t CNetSession::TakeHostCountry(const COVEvent& event) {
 }
 
 void CNetSession::FollowHostWhileWaiting(const COVEvent& event) {
-    if (m_isHost || !m_game.startSettingsKept)
+    if (m_isHost || !m_game.guestStart.GameStartedHere())
         return;
     if (event.GetType() == EVT_PLAYER_DATA)
         UpdateSlot(event);
     else
         TakeHostCountry(event);
-    if (!m_game.startUndone && HostSettingsChangedSinceStart()) {
-        m_game.startUndone = 1;
+    if (m_game.guestStart.FollowHost(m_game.hostSettings, SlotPlayers()))
         NoteSessionLine("The host changed its settings after this machine's start");
-    }
 }
 
-void CNetSession::UndoEarlyStart() {
-    m_game.startSettingsKept = false;
-    m_game.startUndone = 0;
+bool CNetSession::UndoEarlyStart() {
     m_game.startPending = 0;
-    m_game.localStarted = 0;
-    m_game.repeatStart = 0;
+    return m_game.guestStart.BackInLobby();
 }
 
 void CNetSession::ResetHostState() {

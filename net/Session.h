@@ -17,6 +17,7 @@
 
 #include "engine/DirectX.h"
 #include "net/Event.h"
+#include "net/GuestStart.h"
 #include "net/MonthHashes.h"
 #include "net/PlayerRate.h"
 #include "platform/Network.h"
@@ -111,8 +112,6 @@ struct NetSessionEntry {
 // game's handshake, settings or loss into the next).
 struct NetGameState {
     uint8_t startPending = 0;   // the start-up handshake must run
-    uint8_t localStarted = 0;   // client: this machine's player start was sent
-    uint8_t repeatStart = 0;    // client: the next ready report repeats it
     uint8_t awaitingStarts = 0; // host: the game started, the players' starts are awaited
     uint8_t timersStarted = 0;  // host: the game clocks' start was sent for this start
     uint32_t startDeadline = 0; // host: platform::Milliseconds() by which guests are ready
@@ -121,26 +120,18 @@ struct NetGameState {
     // longest trial the guest's program allows.
     uint32_t startTrialMs = 0;
 
-    // Client: the host's settings now and at this machine's early start, by
-    // kind (scenario, victory, options); empty when none came.
-    std::array<std::vector<uint8_t>, 3> hostSettings;
-    std::array<std::vector<uint8_t>, 3> startSettings;
+    // Client: the host's settings now, by kind (scenario, victory,
+    // options); empty when none came.
+    CGuestStart::Settings hostSettings;
     // Client: the host's last message of each kind as it came, for a lobby
     // made anew.
     std::array<std::vector<uint8_t>, 3> hostSettingBlocks;
-    std::vector<std::pair<uint32_t, int32_t>> startSlots;
-    bool startSettingsKept = false;
+    // Client: the way into the game, from the lobby to the game that takes
+    // the host's start, and what the host sent after its start meanwhile.
+    CGuestStart guestStart;
     // Client: the player was told this session's host is gone.
     uint8_t hostLostTold = 0;
     uint8_t droppedByHost = 0;
-    uint8_t startUndone = 0;
-    uint8_t hostStartedMeanwhile = 0;
-    // Client: the host's start came to a game that waited for it: what
-    // arrives after it is kept until that game has taken the start (then it
-    // runs there) or, when the start was undone, for the game the lobby
-    // then starts with the host.
-    bool holdingAfterHostStart = false;
-    std::vector<platform::net::Message> heldAfterHostStart;
     // The world's hashes of the months, and what the host compared; client:
     // the month the host found this machine's world parted from its own.
     CMonthHashes monthHashes;
@@ -293,16 +284,14 @@ public:
     // Client: the host changed its settings or slots after this machine's
     // early start: the game that waits is left for the lobby, where the
     // player may start again (the main loop).
-    bool StartUndone() const { return m_game.startUndone != 0; }
-    // Client: the host's start came while the game that waits was undone:
-    // the lobby takes it once it has the host's settings again.
-    bool HostStartedMeanwhile() const { return m_game.hostStartedMeanwhile != 0; }
+    bool StartUndone() const { return m_game.guestStart.Undone(); }
     // Client: the waiting game is left for the lobby: the early start and
-    // its handshake are forgotten (the host's start, if it came, stays noted
-    // for the lobby).
-    void UndoEarlyStart();
-    // Client: the lobby took the host's start that came meanwhile.
-    void ForgetHostStartMeanwhile() { m_game.hostStartedMeanwhile = 0; }
+    // its handshake are forgotten. True when the host's start came
+    // meanwhile: the lobby takes it once it holds the host's settings again
+    // (what the host sent after it waits for the game the lobby starts).
+    bool UndoEarlyStart();
+    // Client: the way into the game and what is held for it.
+    const CGuestStart& GuestStart() const { return m_game.guestStart; }
 
     // Client: the host removed this machine from the session (its network
     // said so as the session was lost): the player is told that, not that
@@ -386,7 +375,8 @@ private:
     // once they have all received it or the deadline has passed.
     void HandOnLastWords();
     // Client: a message that came after the host's start, kept for the
-    // game that takes it; and the messages kept, handled now.
+    // game that takes it (a hold beyond its bounds leaves the session); and
+    // the messages kept, handled now by the game that took the start.
     void HoldAfterHostStart(const platform::net::Message& message);
     void ReleaseHeldAfterHostStart();
 

@@ -75,7 +75,9 @@ void CClientLobbyScreen::TakeHostSettingsAgain() {
     if (!g_netSession || !g_netSession->IsActive() || g_netSession->IsHost() ||
         !g_netSession->StartUndone())
         return;
-    g_netSession->UndoEarlyStart();
+    // The session learns that the game of the undone START is left for
+    // this lobby, and says whether the host's start came meanwhile.
+    const bool hostStarted = g_netSession->UndoEarlyStart();
     // No click of the player's opened this lobby: the messages that come
     // now are the host's, and none is swallowed.
     messageCountdown = 0;
@@ -109,8 +111,7 @@ void CClientLobbyScreen::TakeHostSettingsAgain() {
     // A host that started meanwhile waits for this machine's ready: the
     // lobby takes its start at once, as though it came now (what the host
     // sent after it waits in the session for the game that starts).
-    if (g_netSession->HostStartedMeanwhile()) {
-        g_netSession->ForgetHostStartMeanwhile();
+    if (hostStarted) {
         PostEventNow(std::make_unique<COVSimpleEvent>(EVT_APPMSG_LOADGAME, g_broadcastId));
         return;
     }

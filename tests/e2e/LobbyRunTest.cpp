@@ -44,8 +44,10 @@
 
 #include "engine/Config.h"
 #include "frontend/lobby/SaveGameTransfer.h"
+#include "net/EventTypes.h"
 #include "net/Session.h"
 #include "tests/TestSupport.h"
+#include "tests/e2e/DelayingProxy.h"
 #include "tests/e2e/MenuWalk.h"
 #include "tests/e2e/ProgramRun.h"
 #include "tests/e2e/TwoPrograms.h"
@@ -1413,6 +1415,76 @@ TEST_P(AHostsStartRightAfterItsChange, IsOneWorldOrTheGuestIsToldAndGone) {
 INSTANTIATE_TEST_SUITE_P(PassesAfterTheChange, AHostsStartRightAfterItsChange,
                          testing::Values(0, 1, 3, 10), [](const testing::TestParamInfo<int>& info) {
                              return "Passes" + std::to_string(info.param);
+                         });
+
+// A real network's jitter between the host and the guest: a proxy holds
+// the host's start ("APPMSG_LOADGAME") and the frames after it and hands
+// them on in one write, so many milliseconds after the host's first
+// message of its game (the provinces its countries discover as the game
+// begins, which it sends once its game has loaded): the guest's network
+// reads the host's first messages of its game with its start. The guest's
+// game runs them, on the plain road (the guest in its lobby) and after
+// its own START was undone (back in its lobby when the host starts, the
+// road where they went to the lobby before): both play one world for three
+// months.
+struct JitteredStart {
+    const char* name;
+    bool afterUndoneStart;
+    int delayMs;
+};
+
+void PrintTo(const JitteredStart& start, std::ostream* out) {
+    *out << start.name;
+}
+
+class AHostsFirstMessagesHandedOnWithItsStart : public testing::TestWithParam<JitteredStart> {};
+
+TEST_P(AHostsFirstMessagesHandedOnWithItsStart, RunInTheGuestsGame) {
+    TwoPrograms game(400);
+    ASSERT_GT(game.port, 0);
+    e2e::DelayingProxy proxy(game.port, std::chrono::milliseconds(GetParam().delayMs));
+    ASSERT_GT(proxy.port, 0);
+    game.guest.env["ORVANDEL_NET_PORT"] = std::to_string(proxy.port);
+    // The guest's game begins loading only once the host's has loaded and
+    // sent its first messages, while the host counts its wait for the
+    // guest's ready report in passes of its virtual clock, which run back to
+    // back: the longest wait, so that a loaded machine's slow load is not
+    // taken for a guest that never comes.
+    game.host.env["ORVANDEL_NET_START_LIMIT"] = "600";
+    const std::string under = std::string("jittered_start_") + GetParam().name;
+    if (GetParam().afterUndoneStart) {
+        AfterAGuestsStart play;
+        play.hostChange = HostChangesItsOptions();
+        ASSERT_TRUE(PlayAfterAGuestsStart(game, play)) << game.host.Stderr();
+        ExpectBackInTheLobbyAndOneWorld(game, under);
+    } else {
+        const std::string closeMonth = Moment(kFirstMonth + 3).name;
+        std::vector<std::string> guestScript = e2e::GuestJoinWalk();
+        AddStartAndClose(guestScript, closeMonth);
+        ASSERT_TRUE(game.Play(PeerGameHostScript(closeMonth), guestScript)) << game.host.Stderr();
+        game.Keep(under, {"e2e_stderr.txt", "log.txt"});
+        ASSERT_EQ(game.hostCode, 0) << game.host.Stderr();
+        ASSERT_EQ(game.guestCode, 0) << game.guest.Stderr();
+        EXPECT_GE(game.guest.IndexOf("lobby: start scenarios\\amber_coast"), 0)
+            << game.guest.Stderr();
+        ExpectDatesAgree(
+            game, {MonthDate(kFirstMonth), MonthDate(kFirstMonth + 1), MonthDate(kFirstMonth + 2)});
+    }
+    // The start went with messages of the host's game after it.
+    const std::vector<uint32_t> handedOn = proxy.HandedOnWithTheStart();
+    ASSERT_GE(handedOn.size(), 2u);
+    EXPECT_EQ(handedOn[0], EVT_APPMSG_LOADGAME);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, AHostsFirstMessagesHandedOnWithItsStart,
+                         testing::Values(JitteredStart{"Lobby0ms", false, 0},
+                                         JitteredStart{"Lobby100ms", false, 100},
+                                         JitteredStart{"Lobby400ms", false, 400},
+                                         JitteredStart{"AfterUndoneStart0ms", true, 0},
+                                         JitteredStart{"AfterUndoneStart100ms", true, 100},
+                                         JitteredStart{"AfterUndoneStart400ms", true, 400}),
+                         [](const testing::TestParamInfo<JitteredStart>& info) {
+                             return info.param.name;
                          });
 
 // "The Known World 1492" (the host's list's sixth file), the host's nation

@@ -237,6 +237,8 @@ TEST_F(SessionTest, AClientRepeatsItsStartOnlyWhenItWentBeforeTheHostsStart) {
         session.m_localPlayerId = 2;
         session.m_localSlot = 1;
         g_game = {};
+        // The player's START in the lobby; its game starts.
+        session.KeepStartSettings();
         g_game.running = true;
         session.BeginStartup();
         session.UpdateStartup();
@@ -595,13 +597,18 @@ TEST_F(SessionTest, AGuestsEarlyStartIsUndoneByAnyChangeOfTheHostsSettingsOrSlot
         });
         guestTakes();
         g_scheduler.RunDue();
-        EXPECT_EQ(guest->HostStartedMeanwhile(), c.undone);
+        EXPECT_EQ(guest->GuestStart().GetState(), c.undone
+                                                      ? CGuestStart::State::HostStartedToUndoneGame
+                                                      : CGuestStart::State::HostStarted);
         EXPECT_EQ(guest->m_game.startPending, c.undone ? 0 : 1);
+        // The game's next frame: the game that took the start runs what
+        // came after it and reports ready; an undone one does neither.
+        guest->UpdateStartup();
+        g_scheduler.RunDue();
         EXPECT_EQ(ranAfterStart(), c.undone ? 0 : 1);
         if (c.undone) {
-            // The lobby took the start; the game it starts reports ready.
-            guest->UndoEarlyStart();
-            guest->ForgetHostStartMeanwhile();
+            // The lobby takes the start; the game it starts reports ready.
+            EXPECT_TRUE(guest->UndoEarlyStart());
             guest->BeginStartup();
             guest->UpdateStartup();
             g_scheduler.RunDue();
@@ -615,6 +622,211 @@ TEST_F(SessionTest, AGuestsEarlyStartIsUndoneByAnyChangeOfTheHostsSettingsOrSlot
                          BlockTypeId(message.data.data(), message.data.size()) == EVT_BOOTUP_READY);
             EXPECT_TRUE(ready);
         }
+        g_netSession = &session;
+    }
+}
+
+// Where the guest ran each line of the host's: in its lobby, in the game
+// of its own START that waits, or in the game its lobby started with the
+// host.
+const char* g_guestPlace = "lobby";
+std::vector<std::pair<std::string, std::string>> g_linesRun;
+
+// What the host sends of its game right after its start (the provinces its
+// countries discover as its game begins) often arrives in the same read as
+// the start. Whichever road the start takes on the guest, it runs once, in
+// the game that takes the start, before that game's ready report: never in
+// the lobby, never in a game that goes. The roads: the guest in its lobby;
+// its own START's game waiting; a change that undoes that START in the
+// same read as the start; the start after the change, to the undone game;
+// the start after the guest is back in its lobby.
+TEST_F(SessionTest, WhatTheHostSendsRightAfterItsStartRunsInTheGameThatTakesIt) {
+    enum class Step {
+        GuestStarts, // the guest's START: its game starts and reports ready
+        HostChanges, // the host's options change
+        HostStarts,  // the host's start and a line of its game, in one breath
+        GuestReads,  // the guest receives what came and runs it where it is
+        GameFrame,   // a frame of the game that waits: the start-up's update
+        BackInLobby, // the game of the undone START left for the lobby
+        LobbyStarts, // the lobby took the host's start: the game it starts
+    };
+    using enum Step;
+    const struct {
+        const char* road;
+        std::vector<Step> steps;
+        const char* place; // where the line runs
+    } cases[] = {
+        {"to the lobby", {HostStarts, GuestReads, LobbyStarts}, "game"},
+        {"to the game that waits", {GuestStarts, HostStarts, GuestReads, GameFrame}, "waiting"},
+        {"with a change in the same read",
+         {GuestStarts, HostChanges, HostStarts, GuestReads, GameFrame, BackInLobby, LobbyStarts},
+         "game"},
+        {"to the undone game",
+         {GuestStarts, HostChanges, GuestReads, HostStarts, GuestReads, GameFrame, BackInLobby,
+          LobbyStarts},
+         "game"},
+        {"to the lobby after an undone START",
+         {GuestStarts, HostChanges, GuestReads, GameFrame, BackInLobby, HostStarts, GuestReads,
+          LobbyStarts},
+         "game"},
+    };
+    const std::string line = "a line of the host's game";
+    g_broadcastReceivers[kSlotGameMenu] = [](COVEvent& event) {
+        if (event.GetType() == EVT_APPMSG_CHATSTRING)
+            g_linesRun.emplace_back(g_guestPlace,
+                                    static_cast<const COVChatEvent&>(event).GetText());
+        return EVENT_NOT_HANDLED;
+    };
+    const auto sendOptions = [](uint32_t difficulty) {
+        auto event = std::make_unique<COVDataEvent>(EVT_APPSET_OPTIONS, g_broadcastId);
+        event->Payload().Set(GameOptionsPayload::kWords[1], difficulty);
+        SendEventOnly(std::move(event));
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        platform::net::LoopbackHub hub;
+        std::unique_ptr<CNetSession> host;
+        std::unique_ptr<CNetSession> guest;
+        ASSERT_NO_FATAL_FAILURE(test::ConnectTwoSessions(hub, "Roads", 3, 5, host, guest));
+        const auto hostDoes = [&](const std::function<void()>& step) {
+            g_netSession = host.get();
+            step();
+            g_scheduler.FlushSend();
+            g_netSession = guest.get();
+        };
+        // The guest's ready reports the host has received since its start.
+        bool hostStarted = false;
+        int readiesAfterStart = 0;
+        const auto guestRuns = [&] {
+            g_scheduler.RunDue();
+            g_scheduler.FlushSend();
+            Message message;
+            while (host->GetNetwork()->Receive(message))
+                if (message.kind == MessageKind::Data && hostStarted &&
+                    BlockTypeId(message.data.data(), message.data.size()) == EVT_BOOTUP_READY) {
+                    ++readiesAfterStart;
+                    // The line ran before the report went.
+                    EXPECT_EQ(g_linesRun.size(), 1u);
+                }
+        };
+        const auto place = [](const char* where) {
+            g_guestPlace = where;
+            g_game.running = std::string(where) != "lobby";
+            g_game.inFrontEnd = g_game.hasFrontEnd = !g_game.running;
+        };
+        place("lobby");
+        g_linesRun.clear();
+        // The lobby holds the host's options and slots.
+        hostDoes([&] {
+            sendOptions(1);
+            host->SendLocalSlot();
+            host->BroadcastSlots(0);
+            host->BroadcastSlots(1);
+        });
+        Message message;
+        while (guest->GetNetwork()->Receive(message))
+            guest->HandleNetworkMessage(message);
+        guestRuns();
+        for (const Step step : c.steps) {
+            switch (step) {
+            case GuestStarts:
+                guest->KeepStartSettings();
+                place("waiting");
+                guest->BeginStartup();
+                guest->UpdateStartup();
+                break;
+            case HostChanges:
+                hostDoes([&] { sendOptions(4); });
+                break;
+            case HostStarts:
+                hostDoes([&] {
+                    host->SendLoadGame();
+                    SendEventOnly(std::make_unique<COVChatEvent>(line, 0xFFFFFFFF, g_broadcastId));
+                });
+                hostStarted = true;
+                break;
+            case GuestReads:
+                while (guest->GetNetwork()->Receive(message))
+                    guest->HandleNetworkMessage(message);
+                break;
+            case GameFrame:
+                guest->UpdateStartup();
+                break;
+            case BackInLobby:
+                ASSERT_TRUE(guest->StartUndone());
+                place("lobby");
+                // The lobby takes the host's start that came meanwhile as
+                // though it came now.
+                if (guest->UndoEarlyStart())
+                    PostEventNow(
+                        std::make_unique<COVSimpleEvent>(EVT_APPMSG_LOADGAME, g_broadcastId));
+                break;
+            case LobbyStarts:
+                place("game");
+                guest->BeginStartup();
+                guest->UpdateStartup();
+                break;
+            }
+            guestRuns();
+        }
+        ASSERT_EQ(g_linesRun.size(), 1u);
+        EXPECT_EQ(g_linesRun[0], std::make_pair(std::string(c.place), line));
+        EXPECT_EQ(readiesAfterStart, 1);
+        EXPECT_EQ(guest->GuestStart().GetState(), CGuestStart::State::Playing);
+        EXPECT_EQ(guest->GuestStart().HeldCount(), 0u);
+        g_netSession = &session;
+    }
+}
+
+// A host that sends more after its start than a guest keeps for the game
+// that takes it, in messages or in bytes, cannot be followed: the guest
+// logs it, leaves the session (its network closed) and its lobby hears of
+// the loss; up to the bounds everything is kept.
+TEST_F(SessionTest, TheHoldAfterTheHostsStartIsBoundedByMessagesAndBytes) {
+    const struct {
+        const char* bound;
+        size_t messages; // kept, the last within the bound
+        size_t size;     // each message's bytes
+    } cases[] = {
+        {"messages", kMaxHeldAfterHostStart, 4},
+        {"bytes", kMaxHeldBytesAfterHostStart / platform::net::kMaxMessageSize,
+         platform::net::kMaxMessageSize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bound);
+        test::ScopedGameDir dir;
+        ResetPeerLog();
+        platform::net::LoopbackHub hub;
+        std::unique_ptr<CNetSession> host;
+        std::unique_ptr<CNetSession> guest;
+        ASSERT_NO_FATAL_FAILURE(test::ConnectTwoSessions(hub, "Bounds", 3, 5, host, guest));
+        g_netSession = guest.get();
+        g_game.inFrontEnd = g_game.hasFrontEnd = true;
+        recorder.types.clear();
+        const uint32_t from = guest->HostPlayer();
+        const COVSimpleEvent load(EVT_APPMSG_LOADGAME, g_broadcastId);
+        guest->HandleNetworkMessage(
+            Message{MessageKind::Data, from, "", {}, COVNetEvent(load).GetBlock()});
+        const Message filler{MessageKind::Data, from, "", {}, std::vector<uint8_t>(c.size, 0)};
+        for (size_t i = 0; i < c.messages; ++i)
+            guest->HandleNetworkMessage(filler);
+        EXPECT_TRUE(guest->GuestStart().Holds());
+        EXPECT_EQ(guest->GuestStart().HeldCount(), c.messages);
+        EXPECT_TRUE(guest->GetNetwork()->IsActive());
+
+        guest->HandleNetworkMessage(filler);
+        Run();
+        EXPECT_FALSE(guest->GuestStart().Holds());
+        EXPECT_EQ(guest->GuestStart().HeldCount(), 0u);
+        EXPECT_EQ(guest->GuestStart().HeldBytes(), 0u);
+        EXPECT_FALSE(guest->GetNetwork()->IsActive());
+        // The lobby takes the host's start, then hears of the loss.
+        EXPECT_EQ(recorder.types,
+                  (std::vector<uint32_t>{EVT_APPMSG_LOADGAME, EVT_SESSION_REMOVED}));
+        EXPECT_NE(dir.ReadFile("log.txt").find("after the host's start before the game here took "
+                                               "it; the session is left"),
+                  std::string::npos)
+            << dir.ReadFile("log.txt");
         g_netSession = &session;
     }
 }
