@@ -528,11 +528,19 @@ int CCountry::OnExecDishonorAlliance(COVEvent& event) {
         PlayCountrySoundAmong(alliance->participants, SOUND_ALLIANCE_BROKEN);
         std::erase_if(alliance->candidates, [this](uint32_t n) { return n == m_number; });
         const std::string members = FormatCountryList(alliance->participants);
+        // The local player hears it as his part in the alliance asks: his
+        // own broken word, an ally's that failed him, or news of others.
+        const bool localMember = std::any_of(alliance->participants.begin(),
+                                             alliance->participants.end(), [](uint32_t n) {
+                                                 const CCountry* country = CountryOfNumber(n);
+                                                 return country && country->IsLocalHuman();
+                                             });
         if (IsLocalHuman())
             PostGameMessage1(kNoticeWeDishonor, m_number, members, members);
+        else if (localMember)
+            PostGameMessage1(kNoticeMilitaryDishonor, m_number, GetName(), GetName());
         else
             PostGameMessage2(kNoticeMilitaryDishonorOther, m_number, GetName(), GetName(), members);
-        (void)kNoticeMilitaryDishonor;
     }
     DecreaseStability(1);
     if (alliance)

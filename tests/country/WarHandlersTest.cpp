@@ -711,6 +711,53 @@ TEST_F(WarHandlersTest, DishonouredCallLeavesTheAlliance) {
     EXPECT_EQ(refuser.m_aggression, 2);
 }
 
+// The local player hears of a broken call to arms as his part in the
+// alliance asks: his own country's broken word names the allies it failed,
+// an ally's names the ally that failed him, and a player outside the
+// alliance hears the news of others.
+TEST_F(WarHandlersTest, EachPlayerHearsOfABrokenCallAsHisPartInTheAllianceAsks) {
+    struct Case {
+        uint32_t player;
+        int32_t notice;
+        const char* words; // the notice's first value
+    };
+    const Case cases[] = {{5, 89, nullptr}, {6, 88, "Aa"}, {8, 82, "Aa"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.player);
+        DeleteAllCountries();
+        g_countryController.fill(0);
+        CCountry& refuser = Make(5);
+        refuser.SetName("Aa");
+        Make(6).SetName("Bb");
+        Make(7).SetName("Cc");
+        Make(8);
+        CAlliance& alliance = Alliance(ALLIANCE_MILITARY, {6, 5, 7}, 330);
+        alliance.candidates.push_back(5);
+        g_countryController[c.player] = 1;
+        g_notices.clear();
+        COVDataEvent call(EVT_EXEC_DISHONOR_ALLIANCE, refuser.GetId());
+        call.Payload().Set(HonorAlliancePayload::kCountry, 5u);
+        call.Payload().Set(HonorAlliancePayload::kValues[4], 4712u);
+        call.Payload().Set(HonorAlliancePayload::kValues[5], 330u);
+        call.Payload().Set(HonorAlliancePayload::kValues[7], 6u);
+        EXPECT_EQ(Send(refuser, call), EVENT_CONSUMED);
+        std::vector<int32_t> types;
+        for (const GameNotice& notice : g_notices) {
+            if (notice.type != 82 && notice.type != 88 && notice.type != 89)
+                continue;
+            types.push_back(notice.type);
+            ASSERT_FALSE(notice.values.empty());
+            if (c.words)
+                EXPECT_EQ(notice.values[0].text, c.words);
+            else // the allies it failed
+                EXPECT_NE(notice.values[0].text.find("Bb"), std::string::npos)
+                    << notice.values[0].text;
+        }
+        EXPECT_EQ(types, std::vector<int32_t>{c.notice});
+    }
+    g_countryController.fill(0);
+}
+
 CPeaceOffer& Offer(uint32_t from, uint32_t to, uint32_t number) {
     auto offer = std::make_unique<CPeaceOffer>();
     offer->id = ObjectId(4712, number);

@@ -72,7 +72,7 @@ TEST(ProgramUnansweredLetters, PortugalLeftAloneOutlivesTheCallToArmsItLeftUnans
             !months.empty() && months.back().rfind("1496-", 0) == 0)
             letters.push_back(waiting);
         if (line.rfind("notice ", 0) == 0 &&
-            line.find(", 1496 : An ally broke its word:") != std::string::npos)
+            line.find(", 1496 : We broke our word:") != std::string::npos)
             ++brokenWords;
     }
     ASSERT_FALSE(months.empty()) << run.Stderr();

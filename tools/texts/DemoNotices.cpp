@@ -177,8 +177,8 @@ const Notice kNotices[] = {
     {"JOINWAROTHER", "A war widens", "a new ally stands with %s against %s.", Values::Text,
      "Go there", nullptr, "%s joins the war: "},
     {"SHAREEXPLORE", "Maps offered", "%s offers to share its maps.", Values::Text, "More"},
-    {"MILALLDISHONOR", "We broke our word", "our allies no longer trust %s.", Values::Text, "More"},
-    {"WEMILALLDISHONOR", "An ally broke its word", "%s failed us.", Values::Text, "More"},
+    {"MILALLDISHONOR", "An ally broke its word", "%s failed us.", Values::Text, "More"},
+    {"WEMILALLDISHONOR", "We broke our word", "we failed %s.", Values::Text, "More"},
     // Posted as a marriage broken is (below).
     {"MILALLBREAK", "An alliance broken", "%s has left its alliance with %s.", Values::Text, "More",
      nullptr, kSameName},
