@@ -691,6 +691,17 @@ TEST_F(WarHandlersTest, CapturingACapitalSharesTheDiscoveries) {
 
 // A call to arms refused: the caller may make war on the refuser for six
 // months, and the refuser leaves the alliance and loses stability.
+// Country 5 declines the call of alliance 4712/330 to arms, which
+// country 6 made.
+int DishonourCall(CCountry& refuser) {
+    COVDataEvent call(EVT_EXEC_DISHONOR_ALLIANCE, refuser.GetId());
+    call.Payload().Set(HonorAlliancePayload::kCountry, 5u);
+    call.Payload().Set(HonorAlliancePayload::kValues[4], 4712u);
+    call.Payload().Set(HonorAlliancePayload::kValues[5], 330u);
+    call.Payload().Set(HonorAlliancePayload::kValues[7], 6u);
+    return refuser.HandleMessage(call);
+}
+
 TEST_F(WarHandlersTest, DishonouredCallLeavesTheAlliance) {
     CCountry& refuser = Make(5);
     Make(6);
@@ -698,12 +709,7 @@ TEST_F(WarHandlersTest, DishonouredCallLeavesTheAlliance) {
     refuser.SetStability(2);
     CAlliance& alliance = Alliance(ALLIANCE_MILITARY, {6, 5, 7}, 330);
     alliance.candidates.push_back(5);
-    COVDataEvent call(EVT_EXEC_DISHONOR_ALLIANCE, refuser.GetId());
-    call.Payload().Set(HonorAlliancePayload::kCountry, 5u);
-    call.Payload().Set(HonorAlliancePayload::kValues[4], 4712u);
-    call.Payload().Set(HonorAlliancePayload::kValues[5], 330u);
-    call.Payload().Set(HonorAlliancePayload::kValues[7], 6u);
-    EXPECT_EQ(Send(refuser, call), EVENT_CONSUMED);
+    EXPECT_EQ(DishonourCall(refuser), EVENT_CONSUMED);
 
     EXPECT_FALSE(alliance.HasMember(5));
     EXPECT_TRUE(alliance.candidates.empty());
@@ -735,12 +741,7 @@ TEST_F(WarHandlersTest, EachPlayerHearsOfABrokenCallAsHisPartInTheAllianceAsks) 
         alliance.candidates.push_back(5);
         g_countryController[c.player] = 1;
         g_notices.clear();
-        COVDataEvent call(EVT_EXEC_DISHONOR_ALLIANCE, refuser.GetId());
-        call.Payload().Set(HonorAlliancePayload::kCountry, 5u);
-        call.Payload().Set(HonorAlliancePayload::kValues[4], 4712u);
-        call.Payload().Set(HonorAlliancePayload::kValues[5], 330u);
-        call.Payload().Set(HonorAlliancePayload::kValues[7], 6u);
-        EXPECT_EQ(Send(refuser, call), EVENT_CONSUMED);
+        EXPECT_EQ(DishonourCall(refuser), EVENT_CONSUMED);
         std::vector<int32_t> types;
         for (const GameNotice& notice : g_notices) {
             if (notice.type != 82 && notice.type != 88 && notice.type != 89)
