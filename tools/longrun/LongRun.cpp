@@ -22,6 +22,7 @@
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
 #include "frontend/shell/GameStart.h"
+#include "gamescreen/MainScreen.h"
 #include "gamescreen/ScreenShellHooks.h"
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
@@ -58,6 +59,8 @@ constexpr uint32_t kRebelsCountry = 98;
 constexpr uint32_t kPiratesKind = 6;
 constexpr uint32_t kNativesKind = 5;
 constexpr uint32_t kRebelsKind = 4;
+// A country played by this machine's player.
+constexpr uint32_t kPlayerKind = 1;
 
 constexpr uint32_t kTimerPeriodMs = 15;
 constexpr double kProgressEverySeconds = 0.5;
@@ -193,11 +196,12 @@ void RunDueTimed(PeriodFigures& figures, const COVEvent* before = nullptr) {
 // to date, the pirates' raids), timed under its message type.
 // With every nation on the computer no main screen hears the frame's tick,
 // so the host's part of the screen's tick is done here: the religious
-// history events come when their progress is due.
+// history events come when their progress is due. A player's screen does it
+// itself.
 void RunTickLoopTimed(PeriodFigures& figures) {
     const Clock::time_point start = Clock::now();
     RunTickLoop();
-    if (g_screenShellHooks.checkReligiousEvents)
+    if (!g_mainScreen && g_screenShellHooks.checkReligiousEvents)
         g_screenShellHooks.checkReligiousEvents();
     MessageFigures& run = g_tally.Of(figures, EVT_TIMER_TICK_LOOP);
     ++run.count;
@@ -277,11 +281,35 @@ public:
             error += (error.empty() ? "" : "; ") + table + " could not be read";
         if (!error.empty())
             return false;
+        std::vector<int32_t> players;
+        for (const std::string& tag : options.players) {
+            const int32_t number = FindCountryByTag(tag.c_str());
+            if (number <= 0 || number >= static_cast<int32_t>(kPiratesCountry)) {
+                error = "\"" + tag + "\" is not the tag of a nation a player may play";
+                return false;
+            }
+            if (std::find(players.begin(), players.end(), number) != players.end()) {
+                error = "two players cannot play " + tag;
+                return false;
+            }
+            players.push_back(number);
+        }
         g_netSession = session;
         g_countryController.fill(0);
         g_countryController[kPiratesCountry] = kPiratesKind;
         g_countryController[kNativesCountry] = kNativesKind;
         g_countryController[kRebelsCountry] = kRebelsKind;
+        // The players' countries are marked as a game's start marks them:
+        // alone, this machine's player's; in a network game by the
+        // session's slots, the host's first and the client's second (each
+        // machine's own player's on it, the other's as another player's).
+        if (session) {
+            for (uint32_t slot = 0; slot < 2; ++slot)
+                session->GetSlot(slot).country = slot < players.size() ? players[slot] : -1;
+            session->DumpSlots();
+        } else if (!players.empty()) {
+            g_countryController[static_cast<size_t>(players.front())] = kPlayerKind;
+        }
         g_gameType = 0;
         // The settings of a fresh installation, whatever this machine's
         // settings file says, so that runs compare everywhere.
@@ -294,6 +322,12 @@ public:
             error = "the scenario \"" + path + "\" did not start";
             return false;
         }
+        for (size_t i = 0; i < players.size(); ++i)
+            if (!CountryOfNumber(static_cast<uint32_t>(players[i]))) {
+                error = "the player's country " + options.players[i] +
+                        " is not in the scenario \"" + path + "\"";
+                return false;
+            }
         g_gameTimer->SetDate(g_globals.startDate);
         if (session)
             StartAsTheSessionStarts(*session);
@@ -379,11 +413,20 @@ public:
         summary.seed = m_options.seed;
         summary.yearsAsked = m_options.years;
         summary.loopback = m_options.loopback;
+        summary.players = m_options.players;
         summary.checks = m_options.checks;
 
         if (m_options.years < 1 || m_options.reportStep < 1) {
             return Error(result, "the years and the report step must be at least 1");
         }
+        if (m_options.players.size() > (m_options.loopback ? 2u : 1u))
+            return Error(result, m_options.loopback
+                                     ? "the loopback game has two players, the host's and the "
+                                       "client's"
+                                     : "a game alone has one player");
+        if (m_options.loopback && m_options.players.size() == 1)
+            return Error(result, "every machine of a network game plays a country: the "
+                                 "loopback client needs a player's country too");
         if (m_options.loopback && !m_options.checks)
             return Error(result, "the loopback client is compared month by month: it needs the "
                                  "monthly hash");

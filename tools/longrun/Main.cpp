@@ -3,7 +3,7 @@
 //
 //   orvandel-longrun [--scenario <file>] [--seed <n>] [--years <n>]
 //                    [--report-step <years>] [--json <file>] [--loopback]
-//                    [--client-frame <n>] [--no-checks]
+//                    [--client-frame <n>] [--no-checks] [--player <tag>]...
 //
 // Exit codes: 0 the run ended with every check passed, 1 a check failed (or
 // the client differed from the host), 2 the run could not start.
@@ -26,7 +26,7 @@ namespace {
 void PrintUsage(std::ostream& out) {
     out << "usage: orvandel-longrun [--scenario <file>] [--seed <n>] [--years <n>]\n"
            "                        [--report-step <years>] [--json <file>] [--loopback]\n"
-           "                        [--client-frame <n>] [--no-checks]\n"
+           "                        [--client-frame <n>] [--no-checks] [--player <tag>]...\n"
            "  --scenario     the scenario in the game folder (default "
            "scenarios\\world_1492.ovg)\n"
            "  --seed         the game's random seed, 0 included (default 0)\n"
@@ -42,7 +42,12 @@ void PrintUsage(std::ostream& out) {
            "                 and end with the frame's tick, as a real network batches them\n"
            "                 (default 0: a message at a time, the tick where each day begins)\n"
            "  --no-checks    no monthly world-state hash and checks: the game alone is timed\n"
-           "                 (the start and the end are still hashed)\n";
+           "                 (the start and the end are still hashed)\n"
+           "  --player       the nation of the tag is a player's who does nothing: played\n"
+           "                 as a player's country (its screen, the rules that wait for a\n"
+           "                 player's country), it never answers, orders or chooses; with\n"
+           "                 --loopback given twice, the host's player's first and the\n"
+           "                 client's second (default: none, every nation on the computer)\n";
 }
 
 // A whole decimal number in range; false otherwise.
@@ -81,6 +86,8 @@ int main(int argc, char** argv) {
         long long number = 0;
         if (option == "--scenario") {
             options.scenario = value;
+        } else if (option == "--player") {
+            options.players.push_back(value);
         } else if (option == "--json") {
             options.json = value;
         } else if (option == "--seed" && ReadNumber(value, 0, 0xFFFFFFFFll, number)) {

@@ -663,6 +663,11 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
     if (summary.loopback)
         out << ", host and client over the loopback network (the client "
             << Fixed(summary.clientSeconds, 1) << " s of it)";
+    for (size_t i = 0; i < summary.players.size(); ++i)
+        out << (i == 0 ? ", " : " and ") << summary.players[i];
+    if (!summary.players.empty())
+        out << (summary.players.size() == 1 ? " played by a player" : " played by players")
+            << " who " << (summary.players.size() == 1 ? "does" : "do") << " nothing";
     if (!summary.checks)
         out << ", no monthly hash or checks";
     out << "\n";
@@ -773,6 +778,10 @@ std::string FiguresJson(const RunSummary& summary) {
     out << "{\n  \"scenario\": " << JsonText(summary.scenario) << ",\n  \"seed\": " << summary.seed
         << ",\n  \"years\": " << summary.yearsAsked
         << ",\n  \"loopback\": " << (summary.loopback ? "true" : "false")
+        << ",\n  \"players\": [";
+    for (size_t i = 0; i < summary.players.size(); ++i)
+        out << (i == 0 ? "" : ", ") << JsonText(summary.players[i]);
+    out << "]"
         << ",\n  \"start\": " << JsonText(summary.startDay)
         << ",\n  \"end\": " << JsonText(summary.endDay) << ",\n  \"days\": " << summary.days
         << ",\n  \"months\": " << summary.months

@@ -240,6 +240,7 @@ struct RunSummary {
     uint32_t seed = 0;
     int32_t yearsAsked = 0;
     bool loopback = false;
+    std::vector<std::string> players; // the players' countries' tags (host's first)
     std::string startDate; // as the game shows it
     std::string endDate;
     std::string startDay; // the calendar's form, for the JSON

@@ -704,6 +704,54 @@ TEST_F(LongRunTest, AClientTakingTheHostsMessagesInFramesHoldsTheHostsWorld) {
     }
 }
 
+// The rules that wait for a player's country run where a player who does
+// nothing plays one: a war between two computer players, over since three
+// years at the first month's turn with nobody holding the other's land,
+// ends in the white peace that the game addresses from the host's player's
+// country. With every nation on the computer it stays. The client, whose
+// player plays another country, holds the host's world every month
+// through it.
+TEST_F(LongRunTest, APlayersCountryOpensTheRulesThatWaitForAPlayer) {
+    AddAlliances("    war = {\n        id = { type = 4712 id = 1557 }\n"
+                 "        date = { year = 1556 month = may day = 19 }\n"
+                 "        enddate = { year = 1557 month = march day = 10 }\n"
+                 "        attackers = { type = war participant = { FRA } }\n"
+                 "        defenders = { type = war participant = { HAB } }\n"
+                 "    }\n");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto warsEnded = [](const longrun::Result& result) {
+        uint32_t ended = 0;
+        for (const longrun::PeriodFigures& period : result.summary.periods)
+            ended += period.warsEnded;
+        return ended;
+    };
+    longrun::Options options = Small(1);
+    options.loopback = true;
+    const longrun::Result computers = Run(options);
+    ASSERT_EQ(computers.exitCode, longrun::kExitOk) << m_err.str() << computers.summary.report;
+    EXPECT_EQ(warsEnded(computers), 0u);
+
+    options.players = {"ENG", "FRA"};
+    const longrun::Result played = Run(options);
+    EXPECT_EQ(played.exitCode, longrun::kExitOk) << m_err.str() << played.summary.report;
+    EXPECT_EQ(warsEnded(played), 1u);
+    EXPECT_NE(m_out.str().find("the client held the host's world-state hash at all 13 checks"),
+              std::string::npos)
+        << m_out.str();
+    EXPECT_NE(m_out.str().find("ENG and FRA played by players who do nothing"), std::string::npos)
+        << m_out.str();
+
+    for (const auto& [players, error] :
+         std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"ENG", "XYZ"}, "\"XYZ\" is not the tag of a nation"},
+             {{"ENG"}, "the loopback client needs a player's country too"},
+             {{"ENG", "ENG"}, "two players cannot play ENG"}}) {
+        options.players = players;
+        EXPECT_EQ(Run(options).exitCode, longrun::kExitError) << error;
+        EXPECT_NE(m_err.str().find(error), std::string::npos) << m_err.str();
+    }
+}
+
 TEST_F(LongRunTest, TheFirstDifferenceNamesTheObjectAndItsLine) {
     const std::string host = "header = {\n    name = \"A\"\n    }\ncountry = {\n    tag = ENG\n"
                              "    landunit = {\n        name = \"Guard\"\n        location = 5\n"
