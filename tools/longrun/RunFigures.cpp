@@ -777,8 +777,7 @@ std::string FiguresJson(const RunSummary& summary) {
     std::ostringstream out;
     out << "{\n  \"scenario\": " << JsonText(summary.scenario) << ",\n  \"seed\": " << summary.seed
         << ",\n  \"years\": " << summary.yearsAsked
-        << ",\n  \"loopback\": " << (summary.loopback ? "true" : "false")
-        << ",\n  \"players\": [";
+        << ",\n  \"loopback\": " << (summary.loopback ? "true" : "false") << ",\n  \"players\": [";
     for (size_t i = 0; i < summary.players.size(); ++i)
         out << (i == 0 ? "" : ", ") << JsonText(summary.players[i]);
     out << "]"

@@ -241,7 +241,7 @@ struct RunSummary {
     int32_t yearsAsked = 0;
     bool loopback = false;
     std::vector<std::string> players; // the players' countries' tags (host's first)
-    std::string startDate; // as the game shows it
+    std::string startDate;            // as the game shows it
     std::string endDate;
     std::string startDay; // the calendar's form, for the JSON
     std::string endDay;
