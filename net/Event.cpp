@@ -4,14 +4,17 @@
 #include <bit>
 #include <cassert>
 #include <cstring>
+#include <deque>
 
 #include "data/HookLists.h"
 #include "engine/CastCache.h"
+#include "engine/CriticalError.h"
 #include "engine/Date.h"
 #include "engine/GameState.h"
 #include "engine/GameTimer.h"
 #include "net/EventAuthority.h"
 #include "net/EventTypes.h"
+#include "net/HostDeeds.h"
 #include "net/NetEvent.h"
 #include "net/Receivers.h"
 #include "net/Scheduler.h"
@@ -277,6 +280,100 @@ int COVEvent::RunScriptHooks() {
     return EVENT_NOT_HANDLED;
 }
 
+namespace {
+
+// The messages that every machine carries out being carried out here now,
+// one within another, and the type of the outermost.
+uint32_t g_sharedDepth = 0;
+uint32_t g_sharedOuterType = 0;
+// The host's deeds made meanwhile, in the order they were made: each runs
+// here once the outermost message is done, where the other machines, which
+// receive it after that message, carry it out.
+std::deque<std::unique_ptr<COVEvent>> g_heldDeeds;
+
+// The clock's messages, which every machine makes for itself or takes from
+// the host's day message: the day, month and year messages, the year's
+// second message and the frame's tick.
+bool IsClockType(uint32_t type) {
+    return type == EVT_TIMER_DATE || type == EVT_TIMER_MONTH || type == EVT_TIMER_YEAR ||
+           type == EVT_UNNAMED_177 || type == EVT_TIMER_TICK_LOOP;
+}
+
+// A message that every machine carries out: one that is sent from here and
+// run here, one that came from another machine (its sender ran it, or the
+// host passed it on as it carried it out), or one of the clock's.
+bool IsCarriedOutEverywhere(const COVEvent& event) {
+    return (event.GetSendFlag() && event.GetLocalFlag()) ||
+           event.GetNetSender() != COVEvent::kMadeHere || IsClockType(event.GetType());
+}
+
+// Counts the message as one that every machine carries out while it runs;
+// once the outermost is done, the held deeds run, each counted the same way,
+// so that a deed one of them makes is held in its turn and runs after those
+// made before it.
+class CSharedMessageScope {
+public:
+    explicit CSharedMessageScope(const COVEvent& event) : m_counted(IsCarriedOutEverywhere(event)) {
+        if (!m_counted)
+            return;
+        if (g_sharedDepth == 0)
+            g_sharedOuterType = event.GetType();
+        ++g_sharedDepth;
+    }
+    CSharedMessageScope(const CSharedMessageScope&) = delete;
+    CSharedMessageScope& operator=(const CSharedMessageScope&) = delete;
+    ~CSharedMessageScope() {
+        if (m_counted)
+            --g_sharedDepth;
+    }
+    // Runs the held deeds when this was the outermost message.
+    void Close() {
+        if (!m_counted || g_sharedDepth != 1)
+            return;
+        while (!g_heldDeeds.empty()) {
+            std::unique_ptr<COVEvent> deed = std::move(g_heldDeeds.front());
+            g_heldDeeds.pop_front();
+            g_sharedOuterType = deed->GetType();
+            deed->Execute();
+        }
+    }
+
+private:
+    bool m_counted;
+};
+
+} // namespace
+
+void (*g_immediateHostDeedWitness)(const COVEvent& deed, uint32_t outerType) = nullptr;
+
+namespace {
+
+// A host's deed carried out at once inside a message that every machine
+// carries out, which the hold could not take: named in the debug trace, and
+// to the witness.
+void NameImmediateHostDeed(const COVEvent& deed, uint32_t outerType) {
+#ifndef NDEBUG
+    DebugPrint("Host deed %s carried out at once inside %s\n", GetEventTypeName(deed).c_str(),
+               GetEventTypeName(outerType).c_str());
+#endif
+    if (g_immediateHostDeedWitness)
+        g_immediateHostDeedWitness(deed, outerType);
+}
+
+} // namespace
+
+bool IsSharedMessageRunning() {
+    return g_sharedDepth > 0;
+}
+
+uint32_t HeldHostDeedCount() {
+    return static_cast<uint32_t>(g_heldDeeds.size());
+}
+
+namespace {
+int DeliverHere(COVEvent& event);
+}
+
 int COVEvent::Execute() {
     const ObjectId receiver = GetReceiver();
     if (receiver == g_nullId)
@@ -292,17 +389,42 @@ int COVEvent::Execute() {
     // the host's carried-out copy comes back (net/EventAuthority.h).
     if (m_send && m_local && !SenderRunsHere(GetType()))
         m_local = 0;
+    // What the host decides and carries out itself while a message that
+    // every machine carries out runs here: the others receive it after that
+    // whole message, so it is sent now, in its place among what the host
+    // sends, and runs here once that message is done (HeldHostDeedCount).
+    const bool hostDeed = m_send && m_local && IsHost();
+    if (hostDeed && g_sharedDepth > 0) {
+        if (std::unique_ptr<COVEvent> held = CreateEventCopy(*this)) {
+            g_scheduler.QueueSend(std::make_unique<COVNetEvent>(*this));
+            g_heldDeeds.push_back(std::move(held));
+            return EVENT_NOT_HANDLED;
+        }
+    }
     if (m_send)
         g_scheduler.QueueSend(std::make_unique<COVNetEvent>(*this));
     if (!m_local)
         return EVENT_NOT_HANDLED;
+    if (hostDeed && g_sharedDepth > 0)
+        NameImmediateHostDeed(*this, g_sharedOuterType);
 
-    const uint32_t type = GetType();
+    CSharedMessageScope shared(*this);
+    const int answer = DeliverHere(*this);
+    shared.Close();
+    return answer;
+}
+
+namespace {
+
+// The delivery to the receiver, once the flags have had their say.
+int DeliverHere(COVEvent& event) {
+    const ObjectId receiver = event.GetReceiver();
+    const uint32_t type = event.GetType();
     int answer = EVENT_NOT_HANDLED;
     bool runHooks = true;
 
     if (receiver == g_broadcastId) {
-        answer = DeliverBroadcast(*this, runHooks);
+        answer = DeliverBroadcast(event, runHooks);
         if (!runHooks)
             return answer;
     } else if (receiver.type >= kFirstPlayerIdType) {
@@ -311,39 +433,41 @@ int COVEvent::Execute() {
                 delete object;
                 return EVENT_CONSUMED;
             }
-            answer = SendToObject(*object);
+            answer = event.SendToObject(*object);
         } else if (CIdEntity* entity = ResolveId(receiver)) {
             if (type == EVT_KILL) {
                 delete entity;
                 return EVENT_CONSUMED;
             }
-            answer = SendToEntity(*entity);
+            answer = event.SendToEntity(*entity);
         }
     } else if (receiver.type == kServerIdType || receiver == g_serverId) {
         if (CIdEntity* server = FindGameServer())
-            answer = SendToEntity(*server);
+            answer = event.SendToEntity(*server);
     } else if (receiver.type == kProvinceIdType) {
         if (CIdEntity* province = ResolveId(receiver))
-            answer = SendToEntity(*province);
+            answer = event.SendToEntity(*province);
     } else if (receiver.type == kEntityIdType) {
         if (CIdEntity* entity = ResolveId(receiver))
-            answer = HandToReceiver(*entity, *this);
+            answer = HandToReceiver(*entity, event);
     } else if (receiver.type == kHostRequestIdType) {
         if (CEventHandler* dispatcher = FindHostDispatcher())
-            answer = SendToHandler(*dispatcher);
+            answer = event.SendToHandler(*dispatcher);
     } else if (receiver.type == kCountryIdType) {
         if (CEventHandler* country = FindCountryHandler(receiver.number))
-            answer = SendToHandler(*country);
+            answer = event.SendToHandler(*country);
     }
 
     if (type < g_eventHooks.size() && !g_eventHooks[type].IsEmpty())
-        RunScriptHooks();
+        event.RunScriptHooks();
     // EVT_GAME_STARTED on the host (IsHost): the computer player's
     // start-of-game set-up, after every receiver had the message.
     if (type == EVT_GAME_STARTED && receiver == g_broadcastId && IsHost() && g_gameStartedAI)
         g_gameStartedAI();
     return answer;
 }
+
+} // namespace
 
 void (*g_gameStartedAI)() = nullptr;
 

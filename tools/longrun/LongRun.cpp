@@ -26,6 +26,7 @@
 #include "gamescreen/ScreenShellHooks.h"
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
+#include "net/HostDeeds.h"
 #include "net/NetEvent.h"
 #include "net/Posting.h"
 #include "net/Receivers.h"
@@ -227,14 +228,28 @@ public:
                 texts.push_back(caption.empty() ? text : caption + ": " + text);
                 return platform::BoxAnswer::Ignore;
             });
+        s_watching = this;
+        g_immediateHostDeedWitness = [](const COVEvent& deed, uint32_t outerType) {
+            if (s_watching)
+                s_watching->deeds.push_back(GetEventTypeName(deed) + " inside " +
+                                            GetEventTypeName(outerType));
+        };
     }
-    ~BoxWatch() { platform::SetBoxHandler(m_previous); }
+    ~BoxWatch() {
+        g_immediateHostDeedWitness = nullptr;
+        s_watching = nullptr;
+        platform::SetBoxHandler(m_previous);
+    }
     BoxWatch(const BoxWatch&) = delete;
     BoxWatch& operator=(const BoxWatch&) = delete;
 
     std::vector<std::string> texts;
+    // The host's deeds carried out at once inside a message that every
+    // machine carries out (net/Event.h), each with that message.
+    std::vector<std::string> deeds;
 
 private:
+    static inline BoxWatch* s_watching = nullptr;
     platform::BoxHandler m_previous;
 };
 
@@ -710,6 +725,9 @@ private:
         if (!m_boxes->texts.empty()) {
             fault.found = true;
             fault.text = "the game reported: " + m_boxes->texts.front();
+        } else if (!m_boxes->deeds.empty()) {
+            fault.found = true;
+            fault.text = "the host carried out " + m_boxes->deeds.front() + " at once";
         } else {
             const std::vector<WorldFault> faults = CheckWorld(IsHost());
             if (!faults.empty()) {

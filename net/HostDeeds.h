@@ -1,0 +1,30 @@
+#pragma once
+// The host's deeds inside a message that every machine carries out.
+//
+// A message that every machine carries out is one sent from here and run
+// here (the host's day message, its deeds, a request it passes on), one
+// received from another machine, or one of the clock's day, month, year
+// and tick messages. The other machines receive what the host decides and
+// carries out itself (a message with both flags set, COVEvent::Execute)
+// after that whole message. So, while such a message runs on the host, the
+// dispatch sends such a deed at once, in its place among the host's
+// messages, and holds a copy of it: the copy runs here as soon as the
+// outermost such message is done, the held deeds in the order they were
+// made (a deed a held one makes runs after those made before it). Execute
+// answers EVENT_NOT_HANDLED for a held deed. What a handler decides, its
+// rolls and its id draws stay where they were; only the deed's effect comes
+// after the message, where every machine carries it out.
+#include <cstdint>
+
+class COVEvent;
+
+// True while a message that every machine carries out runs here, up to the
+// end of the deeds it held.
+bool IsSharedMessageRunning();
+// The host's deeds held now, not yet carried out here.
+uint32_t HeldHostDeedCount();
+// Told of a host's deed carried out at once while a message that every
+// machine carries out runs here (one the hold could not copy), with the
+// type of the outermost such message; a debug build also traces it. Null:
+// nobody is told. The tests and the long run name what passes the hold.
+extern void (*g_immediateHostDeedWitness)(const COVEvent& deed, uint32_t outerType);
