@@ -9,6 +9,7 @@
 
 #include "engine/Format.h"
 #include "platform/MessageBox.h"
+#include "platform/OneLine.h"
 #include "platform/TrialProcess.h"
 
 namespace {
@@ -91,7 +92,9 @@ void AppendToLog(const std::string& text) {
     std::FILE* file = std::fopen("log.txt", "ab");
     if (!file)
         return;
-    std::fwrite(text.data(), 1, text.size(), file);
+    // One entry, one line, whatever names it holds.
+    const std::string line = platform::OneLine(text);
+    std::fwrite(line.data(), 1, line.size(), file);
     std::fputc('\n', file);
     std::fclose(file);
 }

@@ -446,11 +446,23 @@ std::vector<std::string> WrapTextLines(const std::string& text, const CFont* fon
     const auto placeWord = [&] {
         if (word.empty())
             return;
-        if (!line.empty() && widthOf(line + word) >= wrapWidth) {
+        const std::string shown = word.substr(0, word.find_last_not_of(' ') + 1);
+        if (widthOf(line + word) < wrapWidth) {
+            line += word;
+        } else if (!line.empty() && widthOf("    " + shown) < wrapWidth) {
             lines.push_back(line);
             line = "    " + word;
         } else {
-            line += word;
+            // Wider than a line of its own: the word fills this line and
+            // goes on at the room's edge, one character at least on each.
+            for (const char c : word) {
+                const bool fresh = line.empty() || line == "    ";
+                if (!fresh && widthOf(line + c) >= wrapWidth && c != ' ') {
+                    lines.push_back(line);
+                    line = "    ";
+                }
+                line += c;
+            }
         }
         word.clear();
     };

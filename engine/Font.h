@@ -126,6 +126,7 @@ extern CStringDictionary<CFont> g_fonts;
 // The lines the text wraps into in the font (without one a character is a
 // pixel wide) at the wrap width: a word that would reach the width starts a
 // new line indented by four spaces; "\n" and "\r" end a line. A word wider
-// than the width stands alone on its line.
+// than a line of its own fills the line it starts on and breaks at the
+// width, as often as it takes.
 std::vector<std::string> WrapTextLines(const std::string& text, const CFont* font,
                                        int32_t wrapWidth);

@@ -31,3 +31,18 @@ std::string ShownAsTyped(std::string_view text) {
     }
     return shown;
 }
+
+bool IsTypedTextCharacter(uint32_t code) {
+    return code >= 32 && code != 127 && code <= 255;
+}
+
+std::string CleanPeerName(std::string_view name, size_t maxLength) {
+    std::string clean;
+    for (const char c : name) {
+        if (clean.size() >= maxLength)
+            break;
+        if (IsTypedTextCharacter(static_cast<unsigned char>(c)))
+            clean += c;
+    }
+    return clean;
+}

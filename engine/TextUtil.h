@@ -1,6 +1,9 @@
 #pragma once
 // Upper-casing of texts for the bitmap fonts, whose glyphs follow Latin-1,
-// and texts from elsewhere drawn as they were typed.
+// texts from elsewhere drawn as they were typed, and the characters a
+// player can type.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,3 +19,14 @@ std::string UpperCaseText(std::string_view source);
 // fonts read as markup (the colour signs "%" and 0xA7, the column sign "|",
 // the escape "\\") gets the escape in front, so that it shows itself.
 std::string ShownAsTyped(std::string_view text);
+
+// A typed character's code the game's text fields (the name box, the chat
+// line, the file names) take as text: a byte of the font that is neither a
+// control character nor DEL.
+bool IsTypedTextCharacter(uint32_t code);
+
+// A player's name as it came from another machine, as the name box could
+// have taken it: the characters the box refuses (line breaks, carriage
+// returns, control bytes, terminal escapes) left out, and at most
+// maxLength bytes kept.
+std::string CleanPeerName(std::string_view name, size_t maxLength);

@@ -1,11 +1,15 @@
 #pragma once
 // A guest's way into a network game, from its lobby to the game that takes
-// the host's start, as one state machine: the lobby tells it of its
-// player's START and of its return after an undone one, the game that
-// waits of the host's settings it follows and of the host's start it runs,
-// the main loop of the game it leaves for the lobby, and the session of
-// the host's start ("APPMSG_LOADGAME") as it arrives and of the game's
-// ready report (CNetSession, net/Session.h, which keeps one for each game).
+// the host's start, as one state machine that owns its moves: each room
+// tells it what happened and asks what to do, and an event its state cannot
+// meet is refused and traced. The lobby tells it of its player's START and
+// asks, as it opens, whether it takes the host's settings and start again;
+// the scenario tells it of a game's start-up; the session of the host's
+// start ("APPMSG_LOADGAME") as it arrives and as the game runs it, of the
+// host's settings the game that waits follows, and asks at each frame of
+// the start-up about the ready report; the main loop tells it the game of
+// an undone START is left (CNetSession, net/Session.h, keeps one for each
+// game and carries the answers out).
 //
 // From the host's start on, until a game of this machine has taken it,
 // every message from the network waits here (the hold): the game that
@@ -36,8 +40,7 @@ public:
         // The player's own START: its game waits for the host's start, with
         // the host's settings and slots kept as they stood then.
         StartedHere,
-        // The host changed what the START kept: the game that waits goes,
-        // and the player is back in the lobby.
+        // The host changed what the START kept: the game that waits goes.
         Undone,
         // The host's start came to the lobby, or the lobby took again the
         // one that came while its START was undone: the game the lobby
@@ -50,9 +53,60 @@ public:
         // game found its START undone before it ran the start): the lobby
         // takes it once it holds the host's settings again. Held.
         HostStartedToUndoneGame,
+        // The game of an undone START was left: the lobby that opens takes
+        // the host's settings again and tells the host its player is back.
+        BackInLobby,
+        // The same, and the host's start came: the lobby that opens takes
+        // the host's settings again and then the host's start. Held.
+        BackInLobbyHostStarted,
         // The game here took the host's start and ran what was held: what
         // comes runs in it.
         Playing,
+    };
+
+    // What a room tells; each move below is one of them, and a move that
+    // the state cannot meet is refused: it changes nothing and is traced.
+    enum class Event : uint8_t {
+        PlayerStarts,      // the lobby: its player's START
+        HostChanged,       // the session: the host's settings or slots
+                           // differ from those the START kept
+        HostStartArrives,  // the session: the host's start from the network
+        GameBegins,        // the scenario: a game's start-up begins here
+        GameRunsHostStart, // the session: a game here, before its first
+                           // day, runs the host's start
+        StartupFrame,      // the session: a frame of the game's start-up
+        GameLeft,          // the main loop: the game of an undone START is
+                           // left for the lobby
+        LobbyOpens,        // the lobby: a lobby opens
+    };
+
+    // The answers: what the room that told does.
+    enum class Answer : uint8_t {
+        Refused, // the state cannot meet the event: nothing changed
+        Nothing, // the move is made; nothing for the room to do
+        // GameRunsHostStart: the game runs the host's start.
+        TakeHostStart,
+        // GameRunsHostStart: the game's START was undone: it runs nothing,
+        // the lobby takes the start.
+        LeaveHostStart,
+        // StartupFrame: the game waits (for the host's start to run).
+        Wait,
+        // StartupFrame: the game of the player's START reports ready to the
+        // host's lobby, ahead of the host's start.
+        ReportReady,
+        // StartupFrame: the game took the host's start: it runs what was
+        // held (TakeHeld), then reports ready.
+        ReleaseAndReportReady,
+        // StartupFrame: as ReleaseAndReportReady; the player's start went
+        // to the host's lobby, which kept no note of it, and goes again
+        // after the report.
+        ReleaseAndReportReadyAndStart,
+        // LobbyOpens: the lobby takes the host's settings again and tells
+        // the host its player is back.
+        TakeSettingsAgain,
+        // LobbyOpens: the lobby takes the host's settings again, then the
+        // host's start.
+        TakeSettingsAgainAndHostStart,
     };
 
     // The host's settings by kind (scenario, victory, options) as their
@@ -61,6 +115,8 @@ public:
     using Slots = std::vector<std::pair<uint32_t, int32_t>>;
 
     State GetState() const { return m_state; }
+    static const char* StateName(State state);
+    static const char* EventName(Event event);
     // The player's START was undone: the game that waits goes.
     bool Undone() const {
         return m_state == State::Undone || m_state == State::HostStartedToUndoneGame;
@@ -75,14 +131,17 @@ public:
     // held.
     bool Holds() const {
         return m_state == State::HostStarted || m_state == State::HostStartedToWaitingGame ||
-               m_state == State::HostStartedToUndoneGame;
+               m_state == State::HostStartedToUndoneGame ||
+               m_state == State::BackInLobbyHostStarted;
     }
+    // A game here must still report ready to the host.
+    bool ReadyDue() const { return m_readyDue; }
 
-    // --- what happened ---
+    // --- the moves ---
     // The player's START in the lobby, with the host's settings and slots
     // as they stand. When the host's start is held already, the game that
     // starts takes it (the lobby holds the settings of that start).
-    void StartHere(const Settings& settings, Slots slots);
+    Answer StartHere(const Settings& settings, Slots slots);
     // The game that waits follows the host's settings and slots: any change
     // of what its START kept undoes it. True when this undid it.
     bool FollowHost(const Settings& settings, const Slots& slots);
@@ -90,20 +149,27 @@ public:
     // nothing is kept).
     bool ChangedSinceStart(const Settings& settings, const Slots& slots) const;
     // The host's start arrives from the network: what comes after it is
-    // held from now on.
-    void HostStartArrives();
-    // A game here, before its first day, runs the host's start: whether it
-    // takes it (false when its START was undone: the lobby takes it).
-    bool GameRunsHostStart();
+    // held from now on. Refused once a game here took a start: a second
+    // start is not followed.
+    Answer HostStartArrives() { return Move(Event::HostStartArrives); }
+    // A game's start-up begins here: its ready report is due.
+    Answer GameBegins() { return Move(Event::GameBegins); }
+    // A game here, before its first day, runs the host's start.
+    Answer GameRunsHostStart() { return Move(Event::GameRunsHostStart); }
+    // A frame of the game's start-up: what it does about its ready report.
+    // A release answer moves to Playing: nothing is held from then on, and
+    // TakeHeld hands what was.
+    Answer StartupFrame() { return Move(Event::StartupFrame); }
     // The game that waited is left for the lobby: what its START kept and
-    // its player's start are forgotten. True when the host's start came
-    // meanwhile: the lobby takes it, and the game it starts what is held.
-    bool BackInLobby();
-    // A game's start-up begins here; its player starts in it (the
-    // briefing's button). A start in the game of the player's START before
-    // that game took the host's went to the host's lobby, which kept no
-    // note of it: it goes again with the ready report.
-    void BeginGame() { m_playerStartedEarly = false; }
+    // its player's start are forgotten.
+    Answer GameLeft() { return Move(Event::GameLeft); }
+    // A lobby opens: whether it takes the host's settings again, and the
+    // host's start that came meanwhile.
+    Answer LobbyOpens() { return Move(Event::LobbyOpens); }
+    // The player starts in the game (the briefing's button). A start in the
+    // game of the player's START before that game took the host's went to
+    // the host's lobby, which kept no note of it: it goes again with the
+    // ready report.
     void NotePlayerStart() {
         if (GameStartedHere())
             m_playerStartedEarly = true;
@@ -117,19 +183,25 @@ public:
     bool Keep(const platform::net::Message& message);
     size_t HeldCount() const { return m_held.size(); }
     size_t HeldBytes() const { return m_heldBytes; }
-    // The game here took the host's start and reports ready: what was held,
-    // in its order, for it to run; from now on nothing is held.
+    // What was held, in its order, for the game that took the host's start
+    // to run before its ready report (after a release answer).
     std::vector<platform::net::Message> TakeHeld();
     // Back to the start, nothing held (a session closed, or left).
     void Reset() { *this = CGuestStart{}; }
 
 private:
+    // The one table of moves: the state after the event and the answer;
+    // a refusal is traced here.
+    Answer Move(Event event);
+    void ForgetStart();
+
     State m_state = State::Lobby;
     // What the START kept (StartedHere and the states after it until the
     // host's start is taken or the game is left).
     Settings m_startSettings;
     Slots m_startSlots;
     bool m_playerStartedEarly = false;
+    bool m_readyDue = false;
     std::vector<platform::net::Message> m_held;
     size_t m_heldBytes = 0;
 };

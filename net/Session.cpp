@@ -10,6 +10,7 @@
 #include "engine/Format.h"
 #include "engine/GameState.h"
 #include "engine/TextDatabase.h"
+#include "engine/TextUtil.h"
 #include "net/ClockEvents.h"
 #include "net/Event.h"
 #include "net/EventAuthority.h"
@@ -361,7 +362,7 @@ void CNetSession::AddEnumeratedPlayer(uint32_t playerId, const std::string& name
     slot.playerId = playerId;
     slot.country = -1;
     slot.secondWord = 0;
-    slot.name = name.substr(0, kNetSlotNameSize - 1);
+    slot.name = CleanPeerName(name, kNetSlotNameSize - 1);
     slot.flags = 0;
     slot.present = 1;
     ++m_slotCount;
@@ -389,8 +390,9 @@ bool CNetSession::UpdateSlot(const COVEvent& record) {
     NetSlot& slot = m_slots[index];
     slot.playerId = data.Get(PlayerData::kPlayer);
     slot.secondWord = data.Get(PlayerData::kSecondWord);
-    // The field holds a terminated name: 63 characters at most.
-    slot.name = data.Get(PlayerData::kName).substr(0, kNetSlotNameSize - 1);
+    // The field holds a terminated name: 63 characters at most, those a
+    // name box takes.
+    slot.name = CleanPeerName(data.Get(PlayerData::kName), kNetSlotNameSize - 1);
     slot.flags = data.Get(PlayerData::kFlags);
     slot.country = data.Get(PlayerData::kCountry);
     slot.ready = 0;
@@ -549,8 +551,13 @@ void CNetSession::HandleNetworkMessage(const Message& message) {
     // The host's start, to the lobby or to a game started here before it:
     // what follows is the host's game's and goes to the game that takes
     // the start (CGuestStart).
-    if (!m_isHost && event->GetType() == EVT_APPMSG_LOADGAME && message.player == HostPlayer())
-        m_game.guestStart.HostStartArrives();
+    // A second start, once a game here took one, is not followed: it would
+    // hold the host's game again and report ready twice.
+    if (!m_isHost && event->GetType() == EVT_APPMSG_LOADGAME && message.player == HostPlayer() &&
+        m_game.guestStart.HostStartArrives() == CGuestStart::Answer::Refused) {
+        LogPeerLine("The host's start refused: the game here took one already");
+        return;
+    }
     PostEventNow(std::move(event));
 }
 
@@ -633,8 +640,19 @@ bool CNetSession::ObjectRequestAllowed(uint32_t playerId, uint32_t type) {
     return false;
 }
 
+namespace {
+
+// The name the network gives a joining or departing player, as a name box
+// takes it.
+std::string NameOfPeer(const Message& message) {
+    const std::string name = CleanPeerName(message.name, platform::net::kMaxNameLength);
+    return name.empty() ? std::string("unknown") : name;
+}
+
+} // namespace
+
 void CNetSession::HandleSystemMessage(const Message& message) {
-    const std::string name = message.name.empty() ? std::string("unknown") : message.name;
+    const std::string name = NameOfPeer(message);
     switch (message.kind) {
     case MessageKind::PlayerCreated:
         HandleCreation(false, name);
@@ -679,7 +697,7 @@ void CNetSession::HandleCreation(bool group, const std::string& name) {
 
 // A departed player is known by its id; its name only goes into the text.
 void CNetSession::HandleDeparture(const Message& message) {
-    const std::string name = message.name.empty() ? std::string("unknown") : message.name;
+    const std::string name = NameOfPeer(message);
     if (!IsGameRunning()) {
         if (!m_isHost)
             return;
@@ -754,8 +772,11 @@ void CNetSession::BeginStartup() {
     // A new game: nothing of an earlier game's months.
     m_game.monthHashes.Clear();
     m_game.partedMonth.reset();
-    m_game.startPending = 1;
-    m_game.guestStart.BeginGame();
+    // The host's handshake; a guest's ready report is its way into the
+    // game's.
+    m_game.startPending = m_isHost ? 1 : 0;
+    if (!m_isHost)
+        m_game.guestStart.GameBegins();
     m_game.awaitingStarts = 0;
     m_game.timersStarted = 0;
     m_game.startDeadline = platform::Milliseconds() + m_startLimitMs;
@@ -811,37 +832,13 @@ void CNetSession::UpdateStartup() {
             DropLateGuests(true);
         return;
     }
-    if (!m_game.startPending || !m_active)
-        return;
     if (!m_isHost) {
-        CGuestStart& guest = m_game.guestStart;
-        // A game whose start was undone reports nothing: it goes.
-        if (guest.Undone()) {
-            m_game.startPending = 0;
-            return;
-        }
-        // The game that waits runs the host's start before it reports.
-        if (guest.GetState() == CGuestStart::State::HostStartedToWaitingGame)
-            return;
-        // The game that took the host's start runs what came after it
-        // before it reports ready; a start of its player that went to the
-        // host's lobby, which kept no note of it, goes again.
-        const bool tookHostStart = guest.GetState() == CGuestStart::State::HostStarted;
-        const bool repeatStart = tookHostStart && guest.PlayerStartedEarly();
-        if (tookHostStart)
-            ReleaseHeldAfterHostStart();
-        auto ready = std::make_unique<COVDataEvent>(EVT_BOOTUP_READY, g_broadcastId);
-        ready->Payload().Set(BootupReadyPayload::kPlayer, m_localPlayerId);
-        SendEventOnly(std::move(ready));
-        if (repeatStart) {
-            // After the ready report: the host counts a start only in its game.
-            auto start = std::make_unique<COVDataEvent>(EVT_PLAYER_START, g_broadcastId);
-            start->Payload().Set(PlayerStartPayload::kSlot, static_cast<uint32_t>(m_localSlot));
-            SendEventOnly(std::move(start));
-        }
-        m_game.startPending = 0;
+        if (m_active)
+            ReportReadyWhenDue();
         return;
     }
+    if (!m_game.startPending || !m_active)
+        return;
     DropLateGuests(false);
     for (int32_t i = 0; i < m_slotCount; ++i)
         if (m_slots[i].present && !m_slots[i].ready)
@@ -859,6 +856,31 @@ void CNetSession::UpdateStartup() {
         SessionDesc desc = m_network->Session();
         desc.flags |= platform::net::kSessionJoinDisabled;
         m_network->SetSessionDesc(desc);
+    }
+}
+
+// Client: the game reports ready as its way into the game says: a game of
+// the player's START at once, to the host's lobby; the game that took the
+// host's start after it ran what came after that start; a game that waits
+// for the host's start, or goes, not yet or not at all.
+void CNetSession::ReportReadyWhenDue() {
+    const CGuestStart::Answer answer = m_game.guestStart.StartupFrame();
+    using enum CGuestStart::Answer;
+    if (answer != ReportReady && answer != ReleaseAndReportReady &&
+        answer != ReleaseAndReportReadyAndStart)
+        return;
+    if (answer != ReportReady)
+        ReleaseHeldAfterHostStart();
+    auto ready = std::make_unique<COVDataEvent>(EVT_BOOTUP_READY, g_broadcastId);
+    ready->Payload().Set(BootupReadyPayload::kPlayer, m_localPlayerId);
+    SendEventOnly(std::move(ready));
+    // A start of its player that went to the host's lobby, which kept no
+    // note of it, goes again, after the ready report: the host counts a
+    // start only in its game.
+    if (answer == ReleaseAndReportReadyAndStart) {
+        auto start = std::make_unique<COVDataEvent>(EVT_PLAYER_START, g_broadcastId);
+        start->Payload().Set(PlayerStartPayload::kSlot, static_cast<uint32_t>(m_localSlot));
+        SendEventOnly(std::move(start));
     }
 }
 
@@ -880,14 +902,11 @@ int CNetSession::HandleEvent(COVEvent& event) {
             // has gone back to it.
             // What the host sent after its start waits for the game the
             // lobby then starts.
-            if (!m_game.guestStart.GameRunsHostStart()) {
-                NoteSessionLine("The host started with settings other than this machine's start");
-                return EVENT_NOT_HANDLED;
-            }
             // The game that waits is the host's from here on, and so is
             // what the host sent after its start: it runs it before its
             // ready report.
-            m_game.startPending = 1;
+            if (m_game.guestStart.GameRunsHostStart() == CGuestStart::Answer::LeaveHostStart)
+                NoteSessionLine("The host started with settings other than this machine's start");
         }
         return EVENT_NOT_HANDLED;
     }
@@ -1033,9 +1052,12 @@ void CNetSession::FollowHostWhileWaiting(const COVEvent& event) {
         NoteSessionLine("The host changed its settings after this machine's start");
 }
 
-bool CNetSession::UndoEarlyStart() {
-    m_game.startPending = 0;
-    return m_game.guestStart.BackInLobby();
+void CNetSession::LeaveWaitingGame() {
+    m_game.guestStart.GameLeft();
+}
+
+CGuestStart::Answer CNetSession::LobbyOpens() {
+    return m_game.guestStart.LobbyOpens();
 }
 
 void CNetSession::ResetHostState() {

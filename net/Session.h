@@ -111,7 +111,7 @@ struct NetSessionEntry {
 // it afresh (a session made anew for each game must not carry an earlier
 // game's handshake, settings or loss into the next).
 struct NetGameState {
-    uint8_t startPending = 0;   // the start-up handshake must run
+    uint8_t startPending = 0;   // host: the start-up handshake must run
     uint8_t awaitingStarts = 0; // host: the game started, the players' starts are awaited
     uint8_t timersStarted = 0;  // host: the game clocks' start was sent for this start
     uint32_t startDeadline = 0; // host: platform::Milliseconds() by which guests are ready
@@ -285,11 +285,13 @@ public:
     // early start: the game that waits is left for the lobby, where the
     // player may start again (the main loop).
     bool StartUndone() const { return m_game.guestStart.Undone(); }
-    // Client: the waiting game is left for the lobby: the early start and
-    // its handshake are forgotten. True when the host's start came
-    // meanwhile: the lobby takes it once it holds the host's settings again
+    // Client: the main loop left the waiting game of an undone START for
+    // the lobby: the early start and its handshake are forgotten.
+    void LeaveWaitingGame();
+    // Client: a lobby opens; after a waiting game was left, it takes the
+    // host's settings again, and the host's start when it came meanwhile
     // (what the host sent after it waits for the game the lobby starts).
-    bool UndoEarlyStart();
+    CGuestStart::Answer LobbyOpens();
     // Client: the way into the game and what is held for it.
     const CGuestStart& GuestStart() const { return m_game.guestStart; }
 
@@ -390,6 +392,7 @@ private:
     // slot records and grants kept in the slots, and any change to what
     // the start was held to undoes it.
     void FollowHostWhileWaiting(const COVEvent& event);
+    void ReportReadyWhenDue();
     // Host: a guest's hash of a month compared with the host's own; a guest
     // whose world parted is told so and dropped.
     void CompareGuestMonth(const COVEvent& event);

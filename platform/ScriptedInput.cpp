@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/EventPump.h"
+#include "platform/OneLine.h"
 #include "platform/ProgramEnd.h"
 #include "platform/TrialProcess.h"
 
@@ -220,7 +221,7 @@ bool WorldDumpOn() {
 
 void Trace(const std::string& line) {
     if (TraceOn() && !InTrialProcess())
-        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "%s\n", OneLine(line).c_str());
 }
 
 } // namespace platform

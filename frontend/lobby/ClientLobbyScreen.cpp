@@ -72,12 +72,16 @@ CClientLobbyScreen::CClientLobbyScreen(const char* backgroundFile)
 }
 
 void CClientLobbyScreen::TakeHostSettingsAgain() {
-    if (!g_netSession || !g_netSession->IsActive() || g_netSession->IsHost() ||
-        !g_netSession->StartUndone())
+    if (!g_netSession || !g_netSession->IsActive() || g_netSession->IsHost())
         return;
-    // The session learns that the game of the undone START is left for
-    // this lobby, and says whether the host's start came meanwhile.
-    const bool hostStarted = g_netSession->UndoEarlyStart();
+    // The way into the game says whether this lobby follows a game of an
+    // undone START that was left, and whether the host's start came
+    // meanwhile.
+    const CGuestStart::Answer answer = g_netSession->LobbyOpens();
+    if (answer != CGuestStart::Answer::TakeSettingsAgain &&
+        answer != CGuestStart::Answer::TakeSettingsAgainAndHostStart)
+        return;
+    const bool hostStarted = answer == CGuestStart::Answer::TakeSettingsAgainAndHostStart;
     // No click of the player's opened this lobby: the messages that come
     // now are the host's, and none is swallowed.
     messageCountdown = 0;

@@ -176,14 +176,14 @@ void ReturnToLobby() {
     for (int i = 0; i < kMessagesBeforeLobby && g_scheduler.RunOne(); ++i) {
     }
     DropWaitingGame();
+    // The way into the game learns that the game is left; the lobby that
+    // opens asks it what to take again.
+    g_netSession->LeaveWaitingGame();
     if (g_frontEnd) {
         g_frontEnd->gameStarted = 0;
         g_frontEnd->SetState(kStateClientLobby);
         g_frontEnd->Update(0);
     }
-    // The lobby took the undone start; without one it is forgotten here.
-    if (g_netSession->StartUndone())
-        g_netSession->UndoEarlyStart();
     PresentScreen();
     ReachCheckpoint("start_undone");
 }

@@ -147,10 +147,23 @@ TEST_F(MessageLogTest, WordWrapOfTheTextItems) {
             }
         }
     }
-    // A word wider than the wrap width stands alone on its line.
-    const auto lines = WrapTextLines("x " + word + " y", font, 60);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1], "    " + word + " ");
+    // A word wider than the wrap width fills its line and breaks at the
+    // width, every character kept; a word that fits a line of its own is
+    // not broken.
+    const std::string text = "x " + word + " y " + std::string(6, 'v');
+    const auto lines = WrapTextLines(text, font, 60);
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(0, 3), "x w");
+    std::string joined;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        joined += i > 0 ? lines[i].substr(4) : lines[i];
+        const std::string shown = lines[i].substr(0, lines[i].find_last_not_of(' ') + 1);
+        EXPECT_LT(font->GetTextWidth(shown), 60) << lines[i];
+    }
+    EXPECT_EQ(joined, text);
+    EXPECT_NE(lines.back().find("vvvvvv"), std::string::npos) << lines.back();
+    // A room narrower than a character still takes one on each line.
+    EXPECT_EQ(WrapTextLines("www", font, 1), (std::vector<std::string>{"w", "    w", "    w"}));
 }
 
 } // namespace

@@ -787,6 +787,8 @@ TEST_F(LobbyExchangeTest, AGuestBackFromAnUndoneStartHasTheHostsSettingsAndTheHo
     ASSERT_EQ(hostSession.GetSlot(0).country, -1);
     EXPECT_TRUE(clientSession.StartUndone());
 
+    // The main loop leaves the game that waited; the lobby opens.
+    clientSession.LeaveWaitingGame();
     MakeClient();
     EXPECT_FALSE(clientSession.StartUndone());
     EXPECT_EQ(client->GetChosenFile(), "scenarios\\received\\amber");

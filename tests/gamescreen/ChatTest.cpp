@@ -338,6 +338,39 @@ TEST_F(ChatTest, ALongLineWrapsWithinTheScreen) {
     harness.CheckGolden("chat_wrapped", 224, 2 * line - 2, 800, 4 * line + 2);
 }
 
+// A player's line of the most characters the entry takes, without a
+// space, is one word wider than the room: it breaks at the room's edge,
+// every row within the screen and every character kept.
+TEST_F(ChatTest, AWordWiderThanTheRoomBreaksAtItsEdge) {
+    const CFont* font = harness.Font(kLineFont);
+    ASSERT_NE(font, nullptr);
+    std::string typed;
+    while (typed.size() < static_cast<size_t>(CChatWindow::kMaxLength))
+        typed += "Wolmar";
+    typed.resize(static_cast<size_t>(CChatWindow::kMaxLength));
+    const int32_t room = 800 - CChatDisplay::kX;
+    ASSERT_GT(font->GetTextWidth(typed), 3 * room);
+
+    harness.SetTarget([](COVEvent& event) { return g_mainScreen->HandleMessage(event); });
+    COVChatEvent player(typed, 1, screen->GetId());
+    harness.Send(player);
+    CChatDisplay& display = *screen->chatDisplay;
+    const std::vector<std::string> rows = display.Rows();
+    ASSERT_GT(rows.size(), 3u);
+    std::string joined;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_LT(font->GetTextWidth(rows[i]), room) << rows[i];
+        joined += i > 0 ? rows[i].substr(4) : rows[i];
+    }
+    EXPECT_EQ(joined, "Berin : " + typed);
+
+    harness.Fill(0);
+    display.Draw(0);
+    const int32_t line = font->cellHeight;
+    harness.CheckGolden("chat_long_word", 224, 2 * line - 2, 800,
+                        (2 + static_cast<int32_t>(rows.size())) * line + 2);
+}
+
 TEST_F(ChatTest, TheEntryLooksRight) {
     CChatWindow& window = OpenWindow();
     harness.SetTarget(window);

@@ -556,10 +556,9 @@ void SessionPeer::Step() {
             EVT_PING, g_timerDateId, static_cast<uint32_t>(m_session->m_localSlot)));
     }
     for (int pass = 0; pass < 2; ++pass) {
-        // A guest that never reports ready.
-        if (m_hold == "ready")
-            ClearNetStartPending();
-        UpdateNetStartup();
+        // A guest that never reports ready runs no start-up frame.
+        if (m_hold != "ready")
+            UpdateNetStartup();
         RunMessages();
     }
     Leave();

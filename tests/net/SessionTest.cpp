@@ -21,6 +21,8 @@
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "net/SessionHolder.h"
+#include "net/SessionLog.h"
+#include "platform/OneLine.h"
 #include "tests/TestSupport.h"
 #include "tests/TwoSessions.h"
 #include "tests/net/ScopedSeams.h"
@@ -233,6 +235,7 @@ TEST_F(SessionTest, AClientRepeatsItsStartOnlyWhenItWentBeforeTheHostsStart) {
         {"pressed in an earlier game", true, false, true, {EVT_BOOTUP_READY}},
     };
     for (const Case& c : cases) {
+        session.m_game = NetGameState{}; // a session made anew for each game
         Players({"Ann", "Bob"}, false);
         session.m_localPlayerId = 2;
         session.m_localSlot = 1;
@@ -266,6 +269,9 @@ TEST_F(SessionTest, AClientRepeatsItsStartOnlyWhenItWentBeforeTheHostsStart) {
         other.SetNetSender(1);
         session.HandleEvent(other);
 
+        // The host's start, as the network hands it on and the game runs
+        // it.
+        session.m_game.guestStart.HostStartArrives();
         COVSimpleEvent load(EVT_APPMSG_LOADGAME, g_broadcastId);
         load.SetNetSender(1);
         session.HandleEvent(load);
@@ -500,6 +506,105 @@ TEST_F(SessionTest, TheSaveAnnouncementsDigestTellsApartFilesOfOneLengthAndSum) 
     EXPECT_TRUE(sent.empty());
 }
 
+// A player's name from another machine is taken as the name box takes it,
+// wherever it enters: the network's name of a joining player (the host's
+// slots), of a departing one, and the host's slot record. A name holding a
+// line break, a carriage return, control bytes and a terminal escape leaves
+// the host's parting line one line in the message log and in the log file,
+// and the player's departure one line too; a name that is nothing but such
+// bytes is nobody's.
+std::vector<std::string> g_messageLog;
+
+TEST_F(SessionTest, APeersNameIsCleanedWhereItEntersAndItsPartingIsOneLogLine) {
+    test::ScopedGameDir dir;
+    ResetPeerLog();
+    sessiontest::LoadDemoTexts(test::DemoWorldDir().string());
+    g_messageLog.clear();
+    const SessionLogHooks hooks = g_sessionLog;
+    g_sessionLog.addLine = [](const std::string& line) { g_messageLog.push_back(line); };
+    const std::string hostile = "Eve\r\nMarch 1, 1560 \x1b[31mred\x1b[0m\x07\x7f";
+    const std::string clean = "EveMarch 1, 1560 [31mred[0m";
+
+    platform::net::LoopbackHub hub;
+    platform::net::NetConfig config;
+    config.port = 0;
+    config.clock = [] { return uint64_t{0}; };
+    auto hostNetwork = hub.CreateNetwork(config);
+    auto guestNetwork = hub.CreateNetwork(config);
+    platform::net::SessionDesc desc;
+    desc.name = "Names";
+    desc.maxPlayers = 2;
+    ASSERT_TRUE(hostNetwork->Host(desc, "Host"));
+    ASSERT_EQ(guestNetwork->Join("127.0.0.1:" + std::to_string(hostNetwork->Port()), 0, hostile),
+              platform::net::JoinResult::Joined);
+    CNetSession host(std::move(hostNetwork));
+    host.m_active = 1;
+    host.m_isHost = 1;
+    host.m_localPlayerId = host.GetNetwork()->LocalPlayer();
+    host.m_slotCount = 0;
+    g_netSession = &host;
+    ASSERT_TRUE(host.EnumPlayers());
+    ASSERT_EQ(host.m_slotCount, 2);
+    ASSERT_TRUE(host.GetSlot(1).name);
+    EXPECT_EQ(*host.GetSlot(1).name, clean);
+
+    // The guest's world parts in March 1560: the host drops it.
+    g_game.running = true;
+    const int32_t month = MonthNumber(1560, 2);
+    host.m_game.monthHashes.Keep(month, 1);
+    COVDataEvent guestMonth(EVT_MONTH_HASH, g_broadcastId);
+    guestMonth.Payload().Set(MonthHashPayload::kYear, 1560u);
+    guestMonth.Payload().Set(MonthHashPayload::kMonth, 2u);
+    guestMonth.Payload().Set(MonthHashPayload::kHashLow, 2u);
+    guestMonth.SetNetSender(host.GetSlot(1).playerId);
+    EXPECT_EQ(host.HandleEvent(guestMonth), EVENT_CONSUMED);
+    // Its departure as the network tells it, with the name it joined with.
+    Message left{MessageKind::PlayerDestroyed, host.GetSlot(1).playerId, hostile, {}, {}};
+    host.HandleNetworkMessage(left);
+
+    ASSERT_EQ(g_messageLog.size(), 1u);
+    EXPECT_EQ(g_messageLog[0], "The game of " + clean +
+                                   " parted from ours in March 1560: the player was dropped.");
+    const std::string log = dir.ReadFile("log.txt");
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < log.size();) {
+        const size_t end = log.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << "every entry ends its line";
+        lines.push_back(log.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 3u) << log;
+    EXPECT_EQ(lines[0].rfind("The game of " + clean + " parted from the host's in March 1560", 0),
+              0u)
+        << lines[0];
+    EXPECT_NE(lines[1].find("(" + clean + ") left"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2], clean + " has left the game.");
+    for (const std::string& line : lines)
+        EXPECT_TRUE(std::all_of(line.begin(), line.end(),
+                                [](char c) { return static_cast<unsigned char>(c) >= 32; }))
+            << line;
+
+    // The host's slot record of a guest: the same name kept as the box
+    // takes it; one of control bytes alone is empty.
+    CNetSession guest;
+    guest.m_active = 1;
+    for (const auto& [name, kept] : {std::pair<std::string, std::string>{hostile, clean},
+                                     {"\n\r\x1b", ""}}) {
+        COVDataEvent record(EVT_PLAYER_DATA, g_broadcastId);
+        record.Payload().Set(PlayerDataPayload::kSlot, 1u);
+        record.Payload().Set(PlayerDataPayload::kPlayer, 2u);
+        record.Payload().Set(PlayerDataPayload::kName, name);
+        record.Payload().Set(PlayerDataPayload::kSlotCount, int32_t{2});
+        ASSERT_TRUE(guest.UpdateSlot(record));
+        EXPECT_EQ(guest.GetSlot(1).name, kept);
+    }
+    // Whatever else the log and the trace print (a file name, a session's
+    // name) stays one line as well.
+    EXPECT_EQ(platform::OneLine("a\nb\rc\x1b[0m\\d\x7f"), "a\\nb\\rc\\x1b[0m\\d\\x7f");
+    g_sessionLog = hooks;
+    g_netSession = &session;
+}
+
 // A guest's game started from its lobby before the host's START, over the
 // network as the game runs it: the host's lobby sends its options and its
 // slots, the guest's game that waits takes them. The same settings again
@@ -600,15 +705,17 @@ TEST_F(SessionTest, AGuestsEarlyStartIsUndoneByAnyChangeOfTheHostsSettingsOrSlot
         EXPECT_EQ(guest->GuestStart().GetState(), c.undone
                                                       ? CGuestStart::State::HostStartedToUndoneGame
                                                       : CGuestStart::State::HostStarted);
-        EXPECT_EQ(guest->m_game.startPending, c.undone ? 0 : 1);
+        EXPECT_EQ(guest->GuestStart().ReadyDue(), !c.undone);
         // The game's next frame: the game that took the start runs what
         // came after it and reports ready; an undone one does neither.
         guest->UpdateStartup();
         g_scheduler.RunDue();
         EXPECT_EQ(ranAfterStart(), c.undone ? 0 : 1);
         if (c.undone) {
-            // The lobby takes the start; the game it starts reports ready.
-            EXPECT_TRUE(guest->UndoEarlyStart());
+            // The game is left; the lobby takes the start; the game it
+            // starts reports ready.
+            guest->LeaveWaitingGame();
+            EXPECT_EQ(guest->LobbyOpens(), CGuestStart::Answer::TakeSettingsAgainAndHostStart);
             guest->BeginStartup();
             guest->UpdateStartup();
             g_scheduler.RunDue();
@@ -755,9 +862,10 @@ TEST_F(SessionTest, WhatTheHostSendsRightAfterItsStartRunsInTheGameThatTakesIt) 
             case BackInLobby:
                 ASSERT_TRUE(guest->StartUndone());
                 place("lobby");
-                // The lobby takes the host's start that came meanwhile as
-                // though it came now.
-                if (guest->UndoEarlyStart())
+                // The main loop leaves the game; the lobby takes the host's
+                // start that came meanwhile as though it came now.
+                guest->LeaveWaitingGame();
+                if (guest->LobbyOpens() == CGuestStart::Answer::TakeSettingsAgainAndHostStart)
                     PostEventNow(
                         std::make_unique<COVSimpleEvent>(EVT_APPMSG_LOADGAME, g_broadcastId));
                 break;
@@ -774,6 +882,88 @@ TEST_F(SessionTest, WhatTheHostSendsRightAfterItsStartRunsInTheGameThatTakesIt) 
         EXPECT_EQ(readiesAfterStart, 1);
         EXPECT_EQ(guest->GuestStart().GetState(), CGuestStart::State::Playing);
         EXPECT_EQ(guest->GuestStart().HeldCount(), 0u);
+        g_netSession = &session;
+    }
+}
+
+// A host's start is taken once. A second one, in the same breath as the
+// first (held, then run in the game that took the first) or after the
+// guest's ready report, before the host's game started, is refused and
+// logged: the guest neither holds the host's game again nor reports ready
+// twice, and what the host sends after it runs at once.
+TEST_F(SessionTest, AGuestTakesTheHostsStartOnceAndReportsReadyOnce) {
+    const struct {
+        const char* when;
+        bool lobby; // the host's start reaches the lobby, not a game of a START
+        bool again; // the second start after the guest's report (else in one breath)
+    } cases[] = {
+        {"in one breath, to the lobby", true, false},
+        {"after the report, to the lobby's game", true, true},
+        {"in one breath, to the game of a START", false, false},
+        {"after the report, to the game of a START", false, true},
+    };
+    const std::string line = "a line of the host's game";
+    g_game.running = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        test::ScopedGameDir dir;
+        ResetPeerLog();
+        platform::net::LoopbackHub hub;
+        std::unique_ptr<CNetSession> host;
+        std::unique_ptr<CNetSession> guest;
+        ASSERT_NO_FATAL_FAILURE(test::ConnectTwoSessions(hub, "Once", 3, 5, host, guest));
+        const auto hostDoes = [&](const std::function<void()>& step) {
+            g_netSession = host.get();
+            step();
+            g_scheduler.FlushSend();
+            g_netSession = guest.get();
+        };
+        const auto hostStarts = [&](bool twice) {
+            hostDoes([&] {
+                host->SendLoadGame();
+                if (twice)
+                    host->SendLoadGame();
+                SendEventOnly(std::make_unique<COVChatEvent>(line, 0xFFFFFFFF, g_broadcastId));
+            });
+        };
+        int readies = 0;
+        // The guest reads, runs and sends; the host counts its reports.
+        const auto guestRuns = [&] {
+            Message message;
+            while (guest->GetNetwork()->Receive(message))
+                guest->HandleNetworkMessage(message);
+            g_scheduler.RunDue();
+            guest->UpdateStartup();
+            g_scheduler.RunDue();
+            g_scheduler.FlushSend();
+            while (host->GetNetwork()->Receive(message))
+                readies += message.kind == MessageKind::Data &&
+                           BlockTypeId(message.data.data(), message.data.size()) ==
+                               EVT_BOOTUP_READY;
+        };
+        g_netSession = guest.get();
+        if (!c.lobby) {
+            guest->KeepStartSettings();
+            guest->BeginStartup();
+            guestRuns();
+            readies = 0; // the report to the host's lobby
+        }
+        g_recorder.chats.clear();
+        hostStarts(!c.again);
+        if (c.lobby)
+            guest->BeginStartup(); // the game the lobby starts with the host
+        guestRuns();
+        if (c.again) {
+            hostStarts(false);
+            guestRuns();
+        }
+        guestRuns();
+        EXPECT_EQ(readies, 1);
+        EXPECT_EQ(guest->GuestStart().GetState(), CGuestStart::State::Playing);
+        EXPECT_EQ(guest->GuestStart().HeldCount(), 0u);
+        EXPECT_EQ(std::count(g_recorder.chats.begin(), g_recorder.chats.end(), line),
+                  c.again ? 2 : 1);
+        EXPECT_NE(dir.ReadFile("log.txt").find("The host's start refused"), std::string::npos);
         g_netSession = &session;
     }
 }

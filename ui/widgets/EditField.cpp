@@ -6,6 +6,7 @@
 #include "engine/Colours.h"
 #include "engine/Font.h"
 #include "engine/Image.h"
+#include "engine/TextUtil.h"
 #include "ui/widgets/TextItem.h"
 #include "ui/widgets/WidgetEvents.h"
 
@@ -175,7 +176,7 @@ void CEditField::HandleKey(COVEvent& event) {
     default:
         // Only typed, printable characters: a mapped key (F1 is 255, Shift+F1
         // 256, Pause 19) or a control character never becomes text.
-        if (character && code >= 32 && code != 127)
+        if (character && IsTypedTextCharacter(code))
             Insert(static_cast<char>(code));
         return;
     }
