@@ -31,8 +31,8 @@ const demo::DemoText kSessionTexts[] = {
     {"DROPPEDBYHOST", "The host has dropped you from the game."},
     {"DROPPEDBYHOST_HEADER", "Dropped by the host"},
     {"DROPPEDBYHOST_1", "The host has dropped you from the game."},
+    // A dropped player cannot come back: leaving is its only answer.
     {"DROPPEDBYHOST_BTN1", "Leave the game"},
-    {"DROPPEDBYHOST_BTN2", "Stay"},
     // The line in the lobby of a player whose game started before the
     // host's, brought back when the host then changed the game's options,
     // victory condition, file or who plays which country.
@@ -51,7 +51,6 @@ const demo::DemoText kSessionTexts[] = {
     {"GAMEPARTED_HEADER", "Your game parted"},
     {"GAMEPARTED_1", "Your game no longer matched the host's."},
     {"GAMEPARTED_BTN1", "Leave the game"},
-    {"GAMEPARTED_BTN2", "Stay"},
     {"GUESTPARTED", "The game of %s parted from ours in %s: the player was dropped."},
 };
 
