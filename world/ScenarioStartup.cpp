@@ -130,6 +130,8 @@ bool ReadScenarioFile(const std::string& name, const std::string& path) {
         return false;
     }
     const uint32_t errorsBefore = CriticalErrorsRaised();
+    // A header read from the file replaces the one held before.
+    const ScenarioInfo* const headerBefore = g_scenarioInfo.get();
     const int32_t result = ReadGameFile(in);
     const bool reported = CriticalErrorsRaised() != errorsBefore;
     ValidateScenario();
@@ -140,7 +142,8 @@ bool ReadScenarioFile(const std::string& name, const std::string& path) {
     }
     // A game whose end year lies before its own date would end on its first
     // day: the file is damaged.
-    if (g_scenarioInfo && g_scenarioInfo->endYear < g_globals.startDate.year) {
+    if (g_scenarioInfo && g_scenarioInfo.get() != headerBefore &&
+        g_scenarioInfo->endYear < g_globals.startDate.year) {
         CriticalError("The end year %d of %s lies before its date, %d", g_scenarioInfo->endYear,
                       name.c_str(), static_cast<int32_t>(g_globals.startDate.year));
         return false;
