@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Keywords.h"
 #include "ai/diplomacy/DiplomacyAgents.h"
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
@@ -254,6 +255,7 @@ TEST_F(ConsoleTest, LoadAndSaveTakeOnlyNamesInTheirFolders) {
     folder.WriteFile("scenarios/both.ovg", whole);
     folder.WriteFile("scenarios/save games/both.ovg", whole);
     folder.WriteFile("scenarios/cut.ovg", "globaldata = { startdate = {\n");
+    BuildKeywordIndex(); // as the program's start-up builds it: the headers are read
     folder.WriteFile("scenarios/save games/older.ovg",
                      "header = { name = \"Older\" saved = yes }\nglobaldata = { }\n");
     test::InFolder inFolder(folder.Path());

@@ -17,6 +17,7 @@
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
+#include "data/Keywords.h"
 #include "data/ScenarioHeader.h"
 #include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrame.h"
@@ -532,6 +533,7 @@ TEST_F(GameMenuTest, NamesThatLeaveTheFolderAreRefused) {
 // a file that is no saved game (a scenario, the tutorial): the player is
 // told and nothing is written. A saved game, or a new name, takes the save.
 TEST_F(GameMenuTest, ASaveOverAScenarioOrTheTutorialIsRefusedAndWritesNothing) {
+    BuildKeywordIndex(); // as the program's start-up builds it: the headers are read
     const std::string scenario = "header = { name = \"Amber Coast\" startyear = 1492 }\n";
     const std::string tutorial = "header = { name = \"Tutorial\" tutorial = yes }\n";
     const std::string saved = "header = { name = \"Older\" saved = yes }\nglobaldata = { }\n";
@@ -550,21 +552,23 @@ TEST_F(GameMenuTest, ASaveOverAScenarioOrTheTutorialIsRefusedAndWritesNothing) {
         {"a new scenario name", true, true},
         {"older", false, true},
     };
-    test::InFolder inSaves(saves.Path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         g_scenario->fileName = "scenarios\\the running game.ovg";
         OpenGameMenu();
         ClickMenu(CGameMenu::kSave);
         ASSERT_NE(g_gameMenu->Chooser(), nullptr);
-        if (c.up) {
-            ASSERT_TRUE(g_gameMenu->Chooser()->GoUp(false));
-            EXPECT_EQ(g_gameMenu->Chooser()->GetFolder(), "scenarios");
+        {
+            test::InFolder inSaves(saves.Path());
+            if (c.up) {
+                ASSERT_TRUE(g_gameMenu->Chooser()->GoUp(false));
+                EXPECT_EQ(g_gameMenu->Chooser()->GetFolder(), "scenarios");
+            }
+            Choose(c.name);
+            EXPECT_EQ(g_scenario->saveRequested, c.saves ? 1 : 0);
+            EXPECT_EQ(MessageBoxShown(), !c.saves);
+            g_scenario->ProcessRequests();
         }
-        Choose(c.name);
-        EXPECT_EQ(g_scenario->saveRequested, c.saves ? 1 : 0);
-        EXPECT_EQ(MessageBoxShown(), !c.saves);
-        g_scenario->ProcessRequests();
         world.screen.Move(1, 1);
         EXPECT_EQ(g_gameMenu, nullptr);
         world.popups.DeleteAll();
