@@ -230,8 +230,9 @@ TEST_F(ScenarioStartupTest, TheGameEndsInTheChosenYearOnlyInAStandardGame) {
 // A game file's end year lies from its start year to the calendar's last:
 // one before the start or past the calendar is read as a file without one
 // (the standard year), and a game whose end year lies before its own date
-// (a saved game) is refused as damaged, never started to end on its first
-// day. A standard year the calendar cannot hold leaves the scenario's end.
+// (a saved game's, the day it was saved) is refused as damaged, never
+// started to end on its first day. A standard year the calendar cannot hold leaves the scenario's
+// end.
 TEST_F(ScenarioStartupTest, AnEndYearOutsideTheGamesYearsIsReadAsTheStandardYearOrRefused) {
     WriteScenario();
     CScenario scenario("scenario.ovg", 0);
@@ -258,7 +259,7 @@ TEST_F(ScenarioStartupTest, AnEndYearOutsideTheGamesYearsIsReadAsTheStandardYear
         m_dir.WriteFile("chosen.ovg",
                         std::string("header = { name = \"x\" startyear = 1492 endyear = ") +
                             c.endYear +
-                            " saved = yes }\nglobaldata = {\n\tstartdate = { year = "
+                            " }\ncountry = { tag = ENG }\nglobaldata = {\n\tstartdate = { year = "
                             "1510 }\n\tenddate = { year = 1600 }\n}\n");
         lines.clear();
         AnswerGameFileTrial("chosen.ovg", 7, start, tell, 40);
