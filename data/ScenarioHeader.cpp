@@ -305,6 +305,10 @@ int ScenarioInfo::Read(CFieldReader& in) {
         }
         }
     }
+    // An end year before the start, or one the calendar cannot hold, is no
+    // end a game can reach: the header is read as one without an end year.
+    if (endYear < startYear || endYear > kLastEndYear)
+        endYear = kStandardEndYear;
     if (!m_apart && (!g_idObjectRegistry || !g_idEntityRegistry))
         InitIdRegistries(g_nullId);
     return answer;

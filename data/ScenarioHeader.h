@@ -8,6 +8,7 @@
 // g_scenarioHeaderHooks.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -112,6 +113,8 @@ private:
 // The end year of a header that gives none: the standard game's, as the
 // set-up offers it before the player chooses another.
 constexpr int32_t kStandardEndYear = 1792;
+// The last end year a header may give: the calendar's last year.
+constexpr int32_t kLastEndYear = std::numeric_limits<int16_t>::max();
 
 class ScenarioInfo {
 public:
@@ -121,7 +124,8 @@ public:
     ScenarioInfo& operator=(const ScenarioInfo&) = delete;
 
     // The header's fields after its "{" up to and including its "}" (the end
-    // year kStandardEndYear unless the header gives one): FIELD_BLOCK_END; FIELD_ERROR after a key
+    // year kStandardEndYear unless the header gives one from its start year
+    // to kLastEndYear): FIELD_BLOCK_END; FIELD_ERROR after a key
     // that is no header keyword and no country tag ("ScenarioInfo : Unexpected field");
     // FIELD_END_OF_FILE when the file ends inside the block. The id registries exist afterwards.
     virtual int Read(CFieldReader& reader);

@@ -238,13 +238,16 @@ int32_t CNetSession::JoinSession(const char* name, uint32_t sessionIndex) {
 }
 
 uint32_t CNetSession::EnumSessions() {
+    m_begunGameAnswered = 0;
     if (!m_network)
         return 0;
     const bool ok = m_network->EnumSessions([this](const SessionDesc* session, bool timedOut) {
         if (timedOut || !session || m_sessionCount >= kNetMaxSessions)
             return false;
-        if (session->flags & platform::net::kSessionJoinDisabled)
+        if (session->flags & platform::net::kSessionJoinDisabled) {
+            m_begunGameAnswered = 1;
             return true;
+        }
         NetSessionEntry& entry = m_sessions[m_sessionCount];
         entry.desc = *session;
         entry.joinable = session->user1 == g_netDataChecksum && session->user2 == kNetVersionValue;

@@ -343,6 +343,9 @@ public:
     NetGameState m_game;
 
     uint32_t m_sessionCount = 0;                // entries of the session list filled by enumeration
+    // 1 when the last enumeration heard a game that takes no new player:
+    // its game has begun.
+    uint8_t m_begunGameAnswered = 0;
     uint32_t m_startLimitMs = kNetStartLimitMs; // host: each part of the start's time limit
     // host: how long CloseAfterLastWords keeps the network for the guests
     uint32_t m_hostLeaveWaitMs = kNetHostLeaveWaitMs;

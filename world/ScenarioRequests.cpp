@@ -81,7 +81,7 @@ void CScenario::Reload() {
                 FormatText("%s offers no nation to the player here; the running game goes on",
                            chosen.c_str()));
             if (g_scenarioSteps.noNationInGame)
-                g_scenarioSteps.noNationInGame(chosen);
+                g_scenarioSteps.noNationInGame(chosen, header.saved);
             return;
         }
     }

@@ -2,6 +2,7 @@
 // read, and the reset before a saved game is loaded.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "data/CycleCounter.h"
@@ -129,12 +130,22 @@ bool ReadScenarioFile(const std::string& name, const std::string& path) {
         return false;
     }
     const uint32_t errorsBefore = CriticalErrorsRaised();
+    // A header read from the file replaces the one held before.
+    const ScenarioInfo* const headerBefore = g_scenarioInfo.get();
     const int32_t result = ReadGameFile(in);
     const bool reported = CriticalErrorsRaised() != errorsBefore;
     ValidateScenario();
     in.Close();
     if (result == FIELD_ERROR) {
         CriticalError("The scenario file %s could not be read to its end", name.c_str());
+        return false;
+    }
+    // A game whose end year lies before its own date would end on its first
+    // day: the file is damaged.
+    if (g_scenarioInfo && g_scenarioInfo.get() != headerBefore &&
+        g_scenarioInfo->endYear < g_globals.startDate.year) {
+        CriticalError("The end year %d of %s lies before its date, %d", g_scenarioInfo->endYear,
+                      name.c_str(), static_cast<int32_t>(g_globals.startDate.year));
         return false;
     }
     return !reported;
@@ -181,7 +192,10 @@ CDate GetGameEndDate() {
     if (g_gameType != 1 && g_gameType != 2 && g_gameType != 3) {
         const int32_t year =
             g_scenarioSteps.standardEndYear ? g_scenarioSteps.standardEndYear() : g_victoryEndYear;
-        end.year = static_cast<int16_t>(year);
+        // A year the calendar cannot hold leaves the scenario's own.
+        if (year >= std::numeric_limits<int16_t>::min() &&
+            year <= std::numeric_limits<int16_t>::max())
+            end.year = static_cast<int16_t>(year);
     }
     return end;
 }

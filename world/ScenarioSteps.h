@@ -112,8 +112,9 @@ struct ScenarioStepHooks {
     uint32_t (*seedOfChosenGame)() = nullptr;
     // A game chosen to replace the running one offers no nation to the
     // player at this machine; the running game goes on. Tells the player,
-    // naming the file.
-    void (*noNationInGame)(const std::string& file) = nullptr;
+    // naming the file, what can be done with it: a saved game (savedGame)
+    // or a scenario.
+    void (*noNationInGame)(const std::string& file, bool savedGame) = nullptr;
     // The chosen end year of a standard game (1792 unless the set-up
     // changed it).
     int32_t (*standardEndYear)() = nullptr;

@@ -260,7 +260,10 @@ bool CConsole::RunCommand(const std::string& line, const std::string& word, uint
             const std::string shipped = "scenarios\\" + scan.words[1] + ".ovg";
             const std::string file = save || FileExists(saved) ? saved : shipped;
             if (save) {
-                g_scenario->RequestNormalSave(file);
+                if (!SaveRefusedOverOtherFile(file))
+                    g_scenario->RequestNormalSave(file);
+                else
+                    Print("%%700 %s is no saved game: nothing was saved\n", file.c_str());
             } else if (LoadRefusedInNetworkGame(file)) {
                 Print("%%700 %s\n", g_textDatabase.GetText("NETLOADREFUSED"));
             } else if (!FileExists(file)) {

@@ -6,12 +6,14 @@
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
+#include "data/ScenarioHeader.h"
 #include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrame.h"
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/frame/HintPopup.h"
 #include "dialogs/frame/KeyedPopup.h"
 #include "dialogs/frame/OptionsScreen.h"
+#include "engine/CaughtCriticalErrors.h"
 #include "engine/Colours.h"
 #include "engine/CriticalError.h"
 #include "engine/Date.h"
@@ -32,6 +34,7 @@
 #include "ui/widgets/EditField.h"
 #include "ui/widgets/FileBrowser.h"
 #include "ui/widgets/MessageBox.h"
+#include "ui/widgets/PopupHost.h"
 #include "world/Scenario.h"
 #include "world/ScenarioSteps.h"
 
@@ -124,8 +127,9 @@ const bool g_damagedGameRegistered = [] {
         if (g_console)
             g_console->Print("%%700 The game %s could not be checked\n", file.c_str());
     };
-    g_scenarioSteps.noNationInGame = [](const std::string& file) {
-        new CRefusalBox(g_textDatabase.GetText("NONATIONSAVE"));
+    g_scenarioSteps.noNationInGame = [](const std::string& file, bool savedGame) {
+        // A scenario's nation is chosen in the set-up of a new game.
+        new CRefusalBox(g_textDatabase.GetText(savedGame ? "NONATIONSAVE" : "NONATIONSCENARIO"));
         if (g_console)
             g_console->Print("%%700 The game %s offers no nation of yours\n", file.c_str());
     };
@@ -151,6 +155,26 @@ bool IsPlainSaveName(std::string_view name) {
     return !name.empty() && name.front() != '.' && name.back() != '.' &&
            name.find_first_of("\\/:") == std::string_view::npos &&
            name.find("..") == std::string_view::npos;
+}
+
+bool SaveMayReplace(const std::string& file) {
+    if (!FileExists(file))
+        return true;
+    // Only the header is read, quietly: whatever the file holds, the
+    // player hears of it only that it is kept.
+    CCaughtCriticalErrors quiet;
+    ScenarioInfo header;
+    header.Load(file);
+    return header.saved;
+}
+
+bool SaveRefusedOverOtherFile(const std::string& file) {
+    if (SaveMayReplace(file))
+        return false;
+    AppendToLog(FormatText("%s is no saved game: the save over it was refused", file.c_str()));
+    if (HasPopupLayer())
+        new CMessageBox(g_textDatabase.GetText("SAVEOVEROTHERFILE"), kNoFileTimeout);
+    return true;
 }
 
 void CloseRefusalBoxes() {
@@ -265,7 +289,8 @@ void CGameMenu::ChooserFinished(bool save) {
     if (!g_scenario)
         return;
     if (save) {
-        g_scenario->RequestNormalSave(file);
+        if (!SaveRefusedOverOtherFile(file))
+            g_scenario->RequestNormalSave(file);
         return;
     }
     // The running game is kept unless the chosen one can be opened and
@@ -334,6 +359,9 @@ int CGameMenu::HandleEvent(COVEvent& event) {
             if (g_netSession && g_netSession->IsActive())
                 key = g_netSession->IsHost() ? "QUITHOST" : "QUITCLIENT";
             auto* question = new CKeyedPopup(key, 0);
+            // The player asked to leave: the notices that come meanwhile
+            // open beneath the question.
+            question->keptOnTop = 1;
             // Alone, the game waits for the answer as it waited for the menu.
             if (!CScenario::IsMultiplayerGame()) {
                 question->HoldClock();

@@ -97,6 +97,15 @@ void CloseRefusalBoxes();
 // text of "NETLOADREFUSED".
 bool LoadRefusedInNetworkGame(const std::string& file);
 
+// A save (the menu's or the console's) writes a new file or over a saved
+// game, never over a file of another kind (a scenario, the tutorial): true
+// when the game file `file` may take a save. A file whose header cannot be
+// read counts as another kind.
+bool SaveMayReplace(const std::string& file);
+// True when a save to `file` is refused (SaveMayReplace): the log names the
+// file, a box tells the player ("SAVEOVEROTHERFILE") and nothing is written.
+bool SaveRefusedOverOtherFile(const std::string& file);
+
 // The name the Save chooser proposes: "<country>_<month>_<year>", each
 // character of the country's name that a file name cannot hold ("\", "/",
 // ":", "*", "?", quotes, "<", ">", "|" and control characters) replaced by

@@ -54,11 +54,16 @@ CKeyedPopup::CKeyedPopup(const std::string& key, uint32_t parameter)
     Layout();
     CFont* font = g_fonts.Get(kButtonFont);
     m_first = std::make_unique<CTextButton>(g_textDatabase.GetText(m_key + "_BTN1"), font, 0);
-    m_second = std::make_unique<CTextButton>(g_textDatabase.GetText(m_key + "_BTN2"), font, 0);
+    // A stem without a second label offers the first answer alone (a guest
+    // the host dropped cannot stay in the game).
+    const std::string second = g_textDatabase.GetText(m_key + "_BTN2");
+    if (!second.empty() && second != kMissingText)
+        m_second = std::make_unique<CTextButton>(second, font, 0);
     // As the other questions take their keys: Enter answers with the first
     // button, Escape with the second.
     m_first->hotkey = kEnterKey;
-    m_second->hotkey = kEscapeKey;
+    if (m_second)
+        m_second->hotkey = kEscapeKey;
     PlaceButtons(true);
 }
 
@@ -73,17 +78,18 @@ void CKeyedPopup::HoldClock() {
 void CKeyedPopup::PlaceButtons(bool onScreen) {
     const int32_t dx = onScreen ? x : 0;
     const int32_t dy = onScreen ? y : 0;
-    for (const auto& [button, centre] :
-         {std::pair{m_first.get(), width / 4}, std::pair{m_second.get(), width * 3 / 4}})
-        button->SetPosition(dx + centre - button->GetWidth() / 2,
-                            dy + height - kButtonMargin - button->GetHeight());
+    for (const auto& [button, centre] : {std::pair{m_first.get(), m_second ? width / 4 : width / 2},
+                                         std::pair{m_second.get(), width * 3 / 4}})
+        if (button)
+            button->SetPosition(dx + centre - button->GetWidth() / 2,
+                                dy + height - kButtonMargin - button->GetHeight());
 }
 
 int CKeyedPopup::HandleEvent(COVEvent& event) {
     PlaceButtons(true);
     for (const auto& [button, type] :
          {std::pair{m_first.get(), kFirstAnswer}, std::pair{m_second.get(), kSecondAnswer}}) {
-        if (button->HandleEvent(event) == DRAWABLE_NOT_TAKEN)
+        if (!button || button->HandleEvent(event) == DRAWABLE_NOT_TAKEN)
             continue;
         if (!button->clicked)
             return DRAWABLE_TAKEN;
@@ -99,6 +105,8 @@ void CKeyedPopup::Draw(int32_t param) {
     if (CImage* target = GetImage()) {
         PlaceButtons(false);
         for (CTextButton* button : {m_first.get(), m_second.get()}) {
+            if (!button)
+                continue;
             button->SetDestination(target);
             button->Draw(param);
         }

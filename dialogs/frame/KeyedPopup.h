@@ -1,7 +1,8 @@
 #pragma once
 // CKeyedPopup: a two-button question whose whole content comes from one
 // text-key stem: "<stem>_HEADER" and "<stem>_1" to "<stem>_6" fill the
-// dialog, "<stem>_BTN1" and "<stem>_BTN2" label the buttons. The answer goes
+// dialog, "<stem>_BTN1" and "<stem>_BTN2" label the buttons (a stem without
+// a "_BTN2" text has the first button alone). The answer goes
 // to the player's country (the main game screen) as a message of type 305
 // (first button) or 306 (second) carrying the popup's parameter.
 #include <cstdint>
@@ -51,7 +52,9 @@ public:
     uint32_t GetParameter() const { return m_parameter; }
     const ObjectId& GetReceiver() const { return m_receiver; }
     CTextButton& FirstButton() const { return *m_first; }
-    CTextButton& SecondButton() const { return *m_second; }
+    // Null when the stem has no "<stem>_BTN2" text: the first answer is
+    // the only one.
+    CTextButton* SecondButton() const { return m_second.get(); }
 
 private:
     void PlaceButtons(bool onScreen);

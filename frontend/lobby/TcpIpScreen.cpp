@@ -99,8 +99,10 @@ int CTcpIpScreen::Join() {
         platform::Trace("cannot open " + address);
         return kScreenHandled;
     }
-    // Ask the address until a game answers, about ten seconds at most.
+    // Ask the address until a game answers, about ten seconds at most; a
+    // game that answers but takes no new player has begun.
     bool found = false;
+    bool begun = false;
     for (int32_t left = kSearchPasses;; --left) {
         SetNetSessionValue(0);
         EnumNetSessions();
@@ -109,16 +111,18 @@ int CTcpIpScreen::Join() {
             found = true;
             break;
         }
-        if (left == 0)
+        begun = g_netSession && g_netSession->m_begunGameAnswered;
+        if (begun || left == 0)
             break;
     }
     if (!found) {
         // A fresh session is ready to host or join again.
         RenewNetSession(true, nullptr);
         const std::string stored = g_config ? g_config->GetIpAddress() : typed;
+        const std::string key = begun ? "FETCP_BEGUN" : "FETCP_FAIL";
         m_failBox = std::make_unique<CMessageBox>(
-            g_textDatabase.GetText("FETCP_FAIL"),
-            FormatDataText(g_textDatabase.GetText("FETCP_FAILTEXT"), {stored}), kFailBoxCountdown);
+            g_textDatabase.GetText(key),
+            FormatDataText(g_textDatabase.GetText(key + "TEXT"), {stored}), kFailBoxCountdown);
         // The screen answers, draws and deletes its box: out of the game
         // frame's popup list, where it would outlive the screen and lie
         // over the lobby and the game that a later join leads to.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Keywords.h"
 #include "ai/diplomacy/DiplomacyAgents.h"
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
@@ -254,6 +255,9 @@ TEST_F(ConsoleTest, LoadAndSaveTakeOnlyNamesInTheirFolders) {
     folder.WriteFile("scenarios/both.ovg", whole);
     folder.WriteFile("scenarios/save games/both.ovg", whole);
     folder.WriteFile("scenarios/cut.ovg", "globaldata = { startdate = {\n");
+    BuildKeywordIndex(); // as the program's start-up builds it: the headers are read
+    folder.WriteFile("scenarios/save games/older.ovg",
+                     "header = { name = \"Older\" saved = yes }\nglobaldata = { }\n");
     test::InFolder inFolder(folder.Path());
     g_scenario = std::make_unique<CScenario>();
     g_scenario->fileName = "scenarios\\running.ovg";
@@ -282,6 +286,13 @@ TEST_F(ConsoleTest, LoadAndSaveTakeOnlyNamesInTheirFolders) {
         {"load both", {"\n"}, "scenarios\\save games\\both.ovg", false, true},
         {"save mine", {"\n"}, "scenarios\\save games\\mine.ovg", true, false},
         {"save kept", {"\n"}, "scenarios\\save games\\kept.ovg", true, false},
+        {"save older", {"\n"}, "scenarios\\save games\\older.ovg", true, false},
+        // A file among the saved games that is no saved game is kept.
+        {"save both",
+         {"%700 scenarios\\save games\\both.ovg is no saved game: nothing was saved\n", "\n"},
+         "scenarios\\running.ovg",
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -17,6 +17,7 @@
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
+#include "data/Keywords.h"
 #include "data/ScenarioHeader.h"
 #include "dialogs/console/Console.h"
 #include "dialogs/frame/GameFrame.h"
@@ -24,6 +25,7 @@
 #include "dialogs/frame/GameMenu.h"
 #include "dialogs/frame/HintPopup.h"
 #include "dialogs/frame/KeyedPopup.h"
+#include "dialogs/messages/GameMessages.h"
 #include "dialogs/messages/PauseControl.h"
 #include "dialogs/missions/BriefingPopup.h"
 #include "engine/Config.h"
@@ -154,7 +156,7 @@ TEST_F(GameMenuTest, TheQuitQuestionKeepsTheClockStoppedUntilStay) {
         EXPECT_EQ(g_gameTimer->running, 0) << "the game waits for the answer";
         world.screen.SetTarget(
             [question](COVEvent& event) { return question->HandleEvent(event); });
-        Click(stay ? question->SecondButton() : question->FirstButton());
+        Click(stay ? *question->SecondButton() : question->FirstButton());
         EXPECT_EQ(g_gameTimer->running, stay ? 1 : 0);
         world.popups.DeleteAll();
         g_scheduler.Clear();
@@ -162,6 +164,49 @@ TEST_F(GameMenuTest, TheQuitQuestionKeepsTheClockStoppedUntilStay) {
             return g_gameFrameHooks.gameMenu(static_cast<CInputEvent&>(event));
         });
     }
+}
+
+// The Leave question is the player's to answer: a notice that arrives while
+// it is open, exactly over it, opens beneath it, and so does a notice the
+// player presses; the click on "End the game" reaches the question. A
+// question opened under an older notice comes on top of it.
+TEST_F(GameMenuTest, NoticesArrivingOverTheLeaveQuestionOpenBeneathIt) {
+    constexpr int32_t kRandomEvent = 4; // a notice with a link: OK / Go there
+    ShowGameMessage(kRandomEvent, kPlayer, "An older notice;line", 5, -1);
+    ASSERT_EQ(world.popups.GetCount(), 1u);
+    CPopupWindow* older = world.popups.At(0);
+    OpenGameMenu();
+    ClickMenu(CGameMenu::kQuit);
+    auto* question = dynamic_cast<CKeyedPopup*>(world.popups.At(0));
+    ASSERT_NE(question, nullptr) << "the question opens above the older notice";
+    older->x = question->x;
+    older->y = question->y;
+
+    world.screen.SetTarget(world.popups);
+    ShowGameMessage(kRandomEvent, kPlayer, "A new emperor;line;two", 5, -1);
+    ASSERT_EQ(world.popups.GetCount(), 3u);
+    CPopupWindow* notice = world.popups.At(1);
+    EXPECT_NE(notice, older);
+    EXPECT_EQ(world.popups.At(0), question) << "the notice opens beneath the question";
+    notice->x = question->x;
+    notice->y = question->y;
+    // A press on the notice where it shows does not raise it over the
+    // question.
+    world.screen.Click(notice->x + 2, notice->y + notice->height - 2);
+    EXPECT_EQ(world.popups.At(0), question);
+
+    world.popups.Draw(0);
+    g_scheduler.Clear();
+    const SpritePoint at = question->FirstButton().GetPosition();
+    world.screen.Click(at.x + question->FirstButton().GetWidth() / 2,
+                       at.y + question->FirstButton().GetHeight() / 2);
+    EXPECT_FALSE(world.popups.Contains(question)) << "the click answered the question";
+    EXPECT_TRUE(world.popups.Contains(notice));
+    const auto posted = world.screen.Posted();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].type, CKeyedPopup::kFirstAnswer);
+    world.popups.DeleteAll();
+    g_scheduler.Clear();
 }
 
 TEST_F(GameMenuTest, TheScreensButtonOpensOneMenu) {
@@ -484,6 +529,56 @@ TEST_F(GameMenuTest, NamesThatLeaveTheFolderAreRefused) {
     }
 }
 
+// The chooser may be walked up to the scenarios, but a save never replaces
+// a file that is no saved game (a scenario, the tutorial): the player is
+// told and nothing is written. A saved game, or a new name, takes the save.
+TEST_F(GameMenuTest, ASaveOverAScenarioOrTheTutorialIsRefusedAndWritesNothing) {
+    BuildKeywordIndex(); // as the program's start-up builds it: the headers are read
+    const std::string scenario = "header = { name = \"Amber Coast\" startyear = 1492 }\n";
+    const std::string tutorial = "header = { name = \"Tutorial\" tutorial = yes }\n";
+    const std::string saved = "header = { name = \"Older\" saved = yes }\nglobaldata = { }\n";
+    saves.WriteFile("scenarios/amber_coast.ovg", scenario);
+    saves.WriteFile("scenarios/tutorial.ovg", tutorial);
+    saves.WriteFile("scenarios/save games/older.ovg", saved);
+    std::ifstream dummy("gfx/dummy.bmp", std::ios::binary);
+    saves.WriteFile("gfx/dummy.bmp", std::string(std::istreambuf_iterator<char>(dummy), {}));
+    const struct {
+        const char* name;
+        bool up; // the chooser walked up to the scenarios
+        bool saves;
+    } cases[] = {
+        {"amber_coast", true, false},
+        {"tutorial", true, false},
+        {"a new scenario name", true, true},
+        {"older", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_scenario->fileName = "scenarios\\the running game.ovg";
+        OpenGameMenu();
+        ClickMenu(CGameMenu::kSave);
+        ASSERT_NE(g_gameMenu->Chooser(), nullptr);
+        {
+            test::InFolder inSaves(saves.Path());
+            if (c.up) {
+                ASSERT_TRUE(g_gameMenu->Chooser()->GoUp(false));
+                EXPECT_EQ(g_gameMenu->Chooser()->GetFolder(), "scenarios");
+            }
+            Choose(c.name);
+            EXPECT_EQ(g_scenario->saveRequested, c.saves ? 1 : 0);
+            EXPECT_EQ(MessageBoxShown(), !c.saves);
+            g_scenario->ProcessRequests();
+        }
+        world.screen.Move(1, 1);
+        EXPECT_EQ(g_gameMenu, nullptr);
+        world.popups.DeleteAll();
+    }
+    EXPECT_EQ(saves.ReadFile("scenarios/amber_coast.ovg"), scenario);
+    EXPECT_EQ(saves.ReadFile("scenarios/tutorial.ovg"), tutorial);
+    EXPECT_NE(saves.ReadFile("scenarios/save games/older.ovg"), saved);
+    EXPECT_FALSE(saves.ReadFile("scenarios/a new scenario name.ovg").empty());
+}
+
 TEST_F(GameMenuTest, ALongNameStillSavesAWholeGameFileName) {
     OpenGameMenu();
     ClickMenu(CGameMenu::kSave);
@@ -553,11 +648,13 @@ TEST_F(GameMenuTest, ALostHostIsToldOnceOnAClient) {
         DropReason reason;
         bool parted;     // the host's word of a parted world came first
         const char* key; // empty: not asked
+        bool wait;       // a second answer, to wait for the host, is offered
     } cases[] = {
-        {"client", false, DropReason::Closed, false, "HOST_DROP_MSG_CLIENT"},
-        {"client removed by the host", false, DropReason::Removed, false, "DROPPEDBYHOST"},
-        {"client whose world parted", false, DropReason::Removed, true, "GAMEPARTED"},
-        {"host", true, DropReason::Closed, false, ""},
+        {"client", false, DropReason::Closed, false, "HOST_DROP_MSG_CLIENT", true},
+        // A player the host dropped cannot come back: leaving is all it can do.
+        {"client removed by the host", false, DropReason::Removed, false, "DROPPEDBYHOST", false},
+        {"client whose world parted", false, DropReason::Removed, true, "GAMEPARTED", false},
+        {"host", true, DropReason::Closed, false, "", false},
     };
     platform::net::LoopbackHub hub;
     std::unique_ptr<CNetSession> host;
@@ -598,9 +695,11 @@ TEST_F(GameMenuTest, ALostHostIsToldOnceOnAClient) {
         auto* popup = dynamic_cast<CKeyedPopup*>(world.popups.At(0));
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(popup->GetParameter(), kHostLostAnswer);
-        for (const char* suffix : {"_HEADER", "_1", "_BTN1", "_BTN2"})
-            EXPECT_NE(g_textDatabase.GetText(std::string(c.key) + suffix), "UNKNOWN STRING WANTED")
+        for (const char* suffix : {"_HEADER", "_1", "_BTN1"})
+            EXPECT_NE(g_textDatabase.GetText(std::string(c.key) + suffix),
+                      "UNKNOWN STRING WANTED\n")
                 << suffix;
+        EXPECT_EQ(popup->SecondButton() != nullptr, c.wait);
         world.popups.DeleteAll();
     }
     g_scheduler.Clear();

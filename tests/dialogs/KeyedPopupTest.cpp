@@ -43,7 +43,8 @@ TEST_F(KeyedPopupTest, TextsComeFromTheStemAndTheStemIsKept) {
     // A header, a headline and the question: three text blocks.
     EXPECT_EQ(FilledBlocks(*popup), 3u);
     EXPECT_EQ(popup->FirstButton().GetLabel(), "Leave");
-    EXPECT_EQ(popup->SecondButton().GetLabel(), "Stay");
+    ASSERT_NE(popup->SecondButton(), nullptr);
+    EXPECT_EQ(popup->SecondButton()->GetLabel(), "Stay");
 
     // A stem without texts makes an empty dialog, not a crash.
     auto* empty = new CKeyedPopup("NO_SUCH_STEM", 0);
@@ -69,7 +70,7 @@ TEST_F(KeyedPopupTest, EachButtonAnswersWithItsTypeAndTheParameter) {
         auto* popup = new CKeyedPopup("QUITHOST", 0xA1B2C3D4u);
         world.popups.Draw(0);
         world.screen.SetTarget(world.popups);
-        CTextButton& button = answer.first ? popup->FirstButton() : popup->SecondButton();
+        CTextButton& button = answer.first ? popup->FirstButton() : *popup->SecondButton();
         const SpritePoint at = button.GetPosition();
         if (!answer.byKey)
             world.screen.Click(at.x + button.GetWidth() / 2, at.y + button.GetHeight() / 2);

@@ -115,9 +115,10 @@ TEST_F(NoticeFitTest, EveryGeneratedBoxNoticeFitsAboveItsButtons) {
 // The questions before leaving a game and the host-lost popup are laid out
 // the same way.
 TEST_F(NoticeFitTest, EveryGeneratedKeyedPopupFitsAboveItsButtons) {
-    for (const char* key : {"QUIT", "QUITHOST", "QUITCLIENT", "HOST_DROP_MSG_CLIENT"}) {
+    for (const char* key : {"QUIT", "QUITHOST", "QUITCLIENT", "HOST_DROP_MSG_CLIENT",
+                            "DROPPEDBYHOST", "GAMEPARTED"}) {
         auto* popup = new CKeyedPopup(key, 0);
-        EXPECT_EQ(Misfits(*popup, {&popup->FirstButton(), &popup->SecondButton()}), "") << key;
+        EXPECT_EQ(Misfits(*popup, {&popup->FirstButton(), popup->SecondButton()}), "") << key;
         popups.DeleteAll();
     }
 }

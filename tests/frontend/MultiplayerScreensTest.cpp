@@ -15,6 +15,8 @@
 
 #include "dialogs/frame/GameFrame.h"
 #include "engine/Config.h"
+#include "engine/Format.h"
+#include "engine/TextDatabase.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/lobby/HostLobbyScreen.h"
 #include "frontend/lobby/TcpIpScreen.h"
@@ -23,6 +25,7 @@
 #include "frontend/screens/HostJoinScreen.h"
 #include "net/Session.h"
 #include "net/SessionHolder.h"
+#include "platform/Network.h"
 #include "tests/frontend/NetTestNetwork.h"
 #include "tests/frontend/SetupTestGame.h"
 #include "tests/ui/ScreenHarness.h"
@@ -406,6 +409,25 @@ TEST_F(MultiplayerScreensTest, TcpIpNoGameAtTheAddressShowsTheScreensBoxAndALate
     EXPECT_EQ(frame.popups.GetCount(), 0u);
     screen.reset();
     g_gameFrame = nullptr;
+}
+
+// A game at the address that answers but takes no new player has begun:
+// the box says so, at once, not that no game answered.
+TEST_F(MultiplayerScreensTest, TcpIpJoiningAGameThatHasBegunSaysSo) {
+    ASSERT_TRUE(peer->Host());
+    platform::net::SessionDesc desc = peer->session.GetNetwork()->Session();
+    desc.flags |= platform::net::kSessionJoinDisabled;
+    peer->session.GetNetwork()->SetSessionDesc(desc);
+    auto& tcp = Make<CTcpIpScreen>();
+    harness.TypeText("127.0.0.1");
+    EXPECT_EQ(Click(tcp.Button(CTcpIpScreen::kJoin)), kScreenHandled);
+    ASSERT_NE(tcp.FailureBox(), nullptr);
+    EXPECT_EQ(tcp.FailureBox()->GetText(),
+              FormatDataText(g_textDatabase.GetText("FETCP_BEGUNTEXT"), {"127.0.0.1"}));
+    EXPECT_NE(tcp.FailureBox()->GetText().find("begun"), std::string::npos);
+    EXPECT_LT(nettest::Enumerations(), 5) << "the search ends at the game's answer";
+    EXPECT_FALSE(g_netSession->IsActive());
+    screen.reset();
 }
 
 // ---- Pictures ------------------------------------------------------------------

@@ -275,6 +275,10 @@ TEST_F(SinglePlayerScreenTest, AFileWithoutAnEndYearEndsInTheStandardGamesYear) 
     const Case cases[] = {
         {"given", "    endyear = 1650\n", 1650},
         {"none", "", 1792},
+        // A year before the start or past the calendar is read as none.
+        {"before the start", "    endyear = -1000\n", 1792},
+        {"year 0", "    endyear = 0\n", 1792},
+        {"past the calendar", "    endyear = 99999999999\n", 1792},
     };
     game = std::make_unique<SetupGame>();
     for (const Case& c : cases) {

@@ -227,6 +227,66 @@ TEST_F(ScenarioStartupTest, TheGameEndsInTheChosenYearOnlyInAStandardGame) {
     }
 }
 
+// A game file's end year lies from its start year to the calendar's last:
+// one before the start or past the calendar is read as a file without one
+// (the standard year), and a game whose end year lies before its own date
+// (a saved game's, the day it was saved) is refused as damaged, never
+// started to end on its first day. A standard year the calendar cannot hold leaves the scenario's
+// end.
+TEST_F(ScenarioStartupTest, AnEndYearOutsideTheGamesYearsIsReadAsTheStandardYearOrRefused) {
+    WriteScenario();
+    CScenario scenario("scenario.ovg", 0);
+    static CScenario* running = nullptr;
+    static std::vector<std::string> lines;
+    running = &scenario;
+    const auto start = [](const std::string& file, uint32_t seed) {
+        running->Shutdown();
+        running->seed = seed;
+        running->SetFileName(file);
+        running->Init();
+    };
+    const auto tell = [](const std::string& line) { lines.push_back(line); };
+    struct Case {
+        const char* endYear;
+        int32_t read; // 0: refused as damaged
+    };
+    const Case cases[] = {
+        {"-1000", 1792}, {"99999999999", 1792}, {"0", 1792},    {"1491", 1792}, {"32768", 1792},
+        {"1500", 0},     {"1509", 0},           {"1510", 1510}, {"1650", 1650}, {"32767", 32767},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.endYear);
+        m_dir.WriteFile("chosen.ovg",
+                        std::string("header = { name = \"x\" startyear = 1492 endyear = ") +
+                            c.endYear +
+                            " }\ncountry = { tag = ENG }\nglobaldata = {\n\tstartdate = { year = "
+                            "1510 }\n\tenddate = { year = 1600 }\n}\n");
+        lines.clear();
+        AnswerGameFileTrial("chosen.ovg", 7, start, tell, 40);
+        ASSERT_FALSE(lines.empty());
+        if (c.read == 0) {
+            EXPECT_TRUE(lines.back().starts_with("answer refused ")) << lines.back();
+            EXPECT_NE(lines.back().find("before its date"), std::string::npos) << lines.back();
+            continue;
+        }
+        EXPECT_EQ(lines.back(), "answer loads");
+        ASSERT_NE(g_scenarioInfo, nullptr);
+        EXPECT_EQ(g_scenarioInfo->endYear, c.read);
+    }
+    EXPECT_TRUE(m_boxes.texts.empty());
+
+    g_scenarioSteps.standardEndYear = [] { return 99999999; };
+    g_scheduler.Clear();
+    WriteScenario();
+    scenario.Shutdown();
+    scenario.SetFileName("scenario.ovg");
+    scenario.Init();
+    const std::vector<CDate> ends = QueuedGameEnds();
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].year, 1600);
+    scenario.Shutdown();
+}
+
 // A fantasy world draws new natives for every land province, and their
 // symbols show them: each province holds as many natives as it may.
 TEST_F(ScenarioStartupTest, AFantasyWorldsNativesStandAtTheirNewNumbers) {

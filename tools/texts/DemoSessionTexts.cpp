@@ -30,9 +30,12 @@ const demo::DemoText kSessionTexts[] = {
     // first day.
     {"DROPPEDBYHOST", "The host has dropped you from the game."},
     {"DROPPEDBYHOST_HEADER", "Dropped by the host"},
-    {"DROPPEDBYHOST_1", "The host has dropped you from the game."},
+    // The headline has the room of one line; the box before the first day
+    // shows it under the header.
+    {"DROPPEDBYHOST_1", "Out of the game"},
+    {"DROPPEDBYHOST_2", "The host has dropped you from the game: you cannot come back into it."},
+    // A dropped player cannot come back: leaving is its only answer.
     {"DROPPEDBYHOST_BTN1", "Leave the game"},
-    {"DROPPEDBYHOST_BTN2", "Stay"},
     // The line in the lobby of a player whose game started before the
     // host's, brought back when the host then changed the game's options,
     // victory condition, file or who plays which country.
@@ -49,9 +52,10 @@ const demo::DemoText kSessionTexts[] = {
     {"GAMEPARTED", "Your game parted from the host's in %s: the host has dropped you from the "
                    "game."},
     {"GAMEPARTED_HEADER", "Your game parted"},
-    {"GAMEPARTED_1", "Your game no longer matched the host's."},
+    {"GAMEPARTED_1", "Out of the game"},
+    {"GAMEPARTED_2", "Your game no longer matched the host's, and the host dropped you: you "
+                     "cannot come back into it."},
     {"GAMEPARTED_BTN1", "Leave the game"},
-    {"GAMEPARTED_BTN2", "Stay"},
     {"GUESTPARTED", "The game of %s parted from ours in %s: the player was dropped."},
 };
 

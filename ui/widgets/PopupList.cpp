@@ -17,7 +17,11 @@ void CPopupList::Add(CPopupWindow* window) {
     if (!window)
         return;
     Remove(window);
-    m_windows.push_back(window);
+    auto at = m_windows.end();
+    if (!window->keptOnTop)
+        while (at != m_windows.begin() && (*(at - 1))->keptOnTop)
+            --at;
+    m_windows.insert(at, window);
 }
 
 void CPopupList::Remove(CPopupWindow* window) {

@@ -18,7 +18,8 @@ public:
     CPopupList(const CPopupList&) = delete;
     CPopupList& operator=(const CPopupList&) = delete;
 
-    // On top of the others; a window already listed is raised.
+    // On top of the others; a window already listed is raised. Windows kept
+    // on top (CPopupWindow::keptOnTop) stay above any other window added.
     void Add(CPopupWindow* window);
     // Takes the window out when it is listed; does not delete it.
     void Remove(CPopupWindow* window);

@@ -78,6 +78,11 @@ public:
     // frame, the top bar's, the pause box) while the game frame's popup
     // list shows it: the list then only takes it out, never deletes it.
     uint8_t keptByOwner = 0;
+    // Set on a box the player opened to answer (leave the game?): in the
+    // popup list the windows that open after it, and a notice pressed to
+    // the front, stay beneath it, so that it shows whole and takes the
+    // player's clicks until it is answered.
+    uint8_t keptOnTop = 0;
 
 private:
     void CopySpan(uint8_t* screenLine, const uint8_t* windowLine, int32_t from, int32_t to,

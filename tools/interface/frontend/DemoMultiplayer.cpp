@@ -118,6 +118,10 @@ const demo::DemoText kMultiplayerTexts[] = {
     {"FETCPIPX_IPADDRESS", "Address"},
     {"FETCP_FAIL", "No game found"},
     {"FETCP_FAILTEXT", "No game answered at %s."},
+    // The game at the address answered, but it has begun: it takes no new
+    // player.
+    {"FETCP_BEGUN", "The game has begun"},
+    {"FETCP_BEGUNTEXT", "The game at %s has already begun: no player can join it now."},
     {"FESTR_PLAYERS", "Players"},
     {"FESTR_WAITSCENARIO", "Waiting for the host's scenario"},
     {"FEBTN_BAN", "Ban"},

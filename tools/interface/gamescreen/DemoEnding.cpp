@@ -156,7 +156,8 @@ const demo::DemoText kKeyedTexts[] = {
     {"QUIT_BTN2", "Stay"},
     {"QUITHOST_HEADER", "Leave the game"},
     {"QUITHOST_1", "Are you sure?"},
-    {"QUITHOST_2", "You are the host: when you leave, the game ends for every player."},
+    // True also of a host whose guests have all gone.
+    {"QUITHOST_2", "You are the host: when you leave, the game ends for every player still in it."},
     {"QUITHOST_BTN1", "End the game"},
     {"QUITHOST_BTN2", "Stay"},
     {"QUITCLIENT_HEADER", "Leave the game"},

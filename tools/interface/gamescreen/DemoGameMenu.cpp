@@ -125,6 +125,13 @@ const demo::DemoText kMenuTexts[] = {
     {"NETLOADREFUSED", "No game can be loaded while other players are in this one."},
     {"NONATIONSAVE", "The chosen game offers no nation of yours: choose it among the saved "
                      "games when you start a new game."},
+    // A scenario chosen in the Load chooser: it is no game under way.
+    {"NONATIONSCENARIO", "The chosen file is a scenario, not a saved game: start it as a new "
+                         "game from the set-up, and choose your nation there."},
+    // A save chosen over a file that is no saved game (a scenario, the
+    // tutorial): the file is kept and nothing is saved.
+    {"SAVEOVEROTHERFILE", "That file is not a saved game and is kept: the game was not saved. "
+                          "Choose another name."},
     {"OPTIONHEADER", "Options"},
     {"OPTION_SFXVOLUME", "Effect volume"},
     {"OPTION_MUSICVOLUME", "Music"},
