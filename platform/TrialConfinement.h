@@ -16,15 +16,15 @@ namespace platform {
 // already. `gameFolder` is the absolute host path of the game folder.
 //
 // The system-call filter allows the calls a reader needs (its memory, its
-// threads, its clock, signals to itself by the trial's process id, so
+// thread's locks, its clock, signals to itself by the trial's process id, so
 // that a process it makes signals nothing, itself neither, reading files
 // and folders, waiting, writing to the descriptors it holds, running a
 // program in its own place) and refuses every other: EACCES for an open that would write,
 // EPERM for the rest it knows, and ENOSYS for a call by a number above the
 // highest its library knows (a call newer than the filter), as a kernel
 // without it answers, so that the C library falls back to an older call.
-// It makes no process: a thread only (a sanitizer's build also the one
-// process its runtime starts to name the places of a report). Alone it
+// It makes neither a process nor a thread (but in a sanitizer's build the
+// one process its runtime starts to name the places of a report). Alone it
 // keeps every harm but reading: no file's bytes, names, permissions,
 // owner, times or attributes changed, no other process signalled, set,
 // traced or its memory written (shared memory among it), no terminal typed
@@ -49,7 +49,8 @@ namespace platform {
 //
 // The filter binds every thread of the process; Landlock the calling thread
 // and the threads and processes it makes afterwards: the process confines
-// itself before it starts any.
+// itself alone, before it starts any thread (BecomeTrialProcess ends one
+// that is not alone), and the filter lets it start none afterwards.
 //
 // A kernel without Landlock ("the trial runs without Landlock: ...") reads
 // what the player may read; one with Landlock where the reading could not
