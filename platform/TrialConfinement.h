@@ -34,9 +34,10 @@ namespace platform {
 //
 // Landlock refuses reading but beneath the game folder, the program's own
 // file, the system's programs and libraries (/usr, /lib, /lib64), the
-// process's own entry of /proc, the loader's cache and the devices
-// /dev/null and /dev/urandom: no terminal and no named pipe of the
-// player's is read. It refuses under the whole
+// maps of the process's own entry of /proc (not the rest of it, whose
+// net/ lists the machine's connections and local sockets), the loader's
+// cache and the devices /dev/null and /dev/urandom: no terminal, no named
+// pipe of the player's and nothing of the machine's is read. It refuses under the whole
 // file system a change of a file's bytes or names (a write, a cut, a name
 // made, removed, renamed or linked), and another process's memory (tracing
 // it); with the kernel's later versions of it also a TCP connection
