@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/TrialProcess.h"
+
 namespace platform {
 
 namespace {
@@ -172,7 +174,10 @@ void PrepareProgramMemory() {
         g_headHolder = holder;
     else
         std::free(holder);
-    BringInOnHelper(skipTo, std::min(skipTo + kStartupHeap, last));
+    // A trial's process confines itself alone (a thread alive then would
+    // keep what the confinement takes away): its pages come by faults.
+    if (!StartedAsTrialProcess())
+        BringInOnHelper(skipTo, std::min(skipTo + kStartupHeap, last));
 }
 
 } // namespace platform

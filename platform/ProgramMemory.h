@@ -17,7 +17,9 @@
 //     not come in a page at a time.
 //   - the start-up's share of that range is brought in by a helper thread
 //     at once, beside the main thread: the system clears each huge page as
-//     it comes in, at a cost the main thread would otherwise wait for;
+//     it comes in, at a cost the main thread would otherwise wait for
+//     (not in a trial's process, platform/TrialProcess.h, which starts no
+//     thread before it is confined);
 //   - the program file's code, read-only data, data and zeroed data are
 //     mapped in one request each (a fault on a virtual machine costs ten
 //     times what the page costs in such a request);

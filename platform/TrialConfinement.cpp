@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/landlock.h>
+#include <linux/magic.h>
 #include <linux/seccomp.h>
-#include <sched.h>
 #include <seccomp.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
@@ -27,12 +28,13 @@ namespace platform {
 namespace {
 
 // The calls a reader needs whatever their arguments: its memory, its
-// threads, its clock and signals, reading files and folders, waiting, and
-// writing to the descriptors it holds (no file is open for writing: the
-// opens below refuse it). Every call not named here or below is refused,
-// a call newer than this machine's library among them. No call makes a
-// process: a thread only (clone, below), and in a sanitizer's build the
-// one process its runtime starts for its reports.
+// thread's own calls, its clock and signals, reading files and folders,
+// waiting, and writing to the descriptors it holds (no file is open for
+// writing: the opens below refuse it). Every call not named here or below
+// is refused, a call newer than this machine's library among them. No call
+// makes a process or a thread (clone is refused, clone3 answered as
+// missing, below), but in a sanitizer's build the one process its runtime
+// starts for its reports.
 constexpr const char* kAllowedCalls[] = {
     // Memory.
     "brk",
@@ -42,8 +44,8 @@ constexpr const char* kAllowedCalls[] = {
     "mprotect",
     "madvise",
     "mincore",
-    // Threads, their ends and the program's start (a program it runs in
-    // its own place).
+    // Its thread's locks and its end, and the program's start (a program
+    // it runs in its own place).
     "futex",
     "set_robust_list",
     "set_tid_address",
@@ -152,13 +154,6 @@ constexpr scmp_datum_t kAllowedIoctls[] = {TCGETS, TIOCGWINSZ};
 constexpr scmp_datum_t kAllowedPrctl[] = {
     PR_SET_NAME,      PR_GET_NAME,         PR_SET_VMA,          PR_GET_DUMPABLE, PR_GET_PDEATHSIG,
     PR_SET_PDEATHSIG, PR_GET_NO_NEW_PRIVS, PR_SET_NO_NEW_PRIVS, PR_CAPBSET_READ};
-
-// A thread of its own: none in a new namespace, none made the child of
-// its starter, and no process (a clone without CLONE_THREAD).
-constexpr scmp_datum_t kRefusedCloneFlags = CLONE_NEWNS | CLONE_NEWCGROUP | CLONE_NEWUTS |
-                                            CLONE_NEWIPC | CLONE_NEWUSER | CLONE_NEWPID |
-                                            CLONE_NEWNET | CLONE_PARENT;
-constexpr scmp_datum_t kCloneFlagsLooked = kRefusedCloneFlags | CLONE_THREAD;
 
 // The call numbers looked up in the seccomp library's table for the
 // highest it knows (every architecture's lie below), and the bit of the
@@ -316,11 +311,12 @@ bool SetCallFilter(std::string& why) {
     rules.Allow(SCMP_SYS(prlimit64), {Arg(0, SCMP_CMP_EQ, 0), Arg(2, SCMP_CMP_EQ, 0)});
     rules.Allow(SCMP_SYS(getrlimit));
     rules.Allow(SCMP_SYS(sched_getaffinity), {Arg(0, SCMP_CMP_EQ, 0)});
-    // A thread, never a process: whatever the trial starts would hold
-    // memory beside its limit and outnumber it.
-    rules.Allow(SCMP_SYS(clone), {Arg(0, SCMP_CMP_MASKED_EQ, kCloneFlagsLooked, CLONE_THREAD)});
-    // clone3's flags lie in a structure the filter cannot read: the C
-    // library, told the kernel lacks it, makes its threads by clone.
+    // No process and no thread: the reader needs none once confined, and
+    // whatever the trial started would hold memory the caller's count does
+    // not see (a thread's kernel stack) or outnumber it. clone is refused
+    // (it is not allowed above); clone3 is answered as missing, as a kernel
+    // without it answers, so that the C library, falling back to clone,
+    // gets the same refusal.
     rules.Add(SCMP_ACT_ERRNO(ENOSYS), SCMP_SYS(clone3), {});
     // The sanitizers' runtime starts its symbolizer, which names the
     // places of a crash report, by the plain fork call that the C library
@@ -361,21 +357,33 @@ constexpr uint64_t kRightsOfAFile = LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS
                                     LANDLOCK_ACCESS_FS_READ_FILE | kTruncate | kIoctlDevice;
 
 // What a reader needs of the system besides the game folder, found by
-// tracing the program's own trial, its sanitizers' reports and the
-// symbolizer they run: the programs and their libraries (the C library's
-// locales and time zones among them), the loader's cache, the process's
-// own entry of /proc (its maps, which a sanitizer's report reads; the links
-// there to the root and to files lead only where a rule leads), and two
-// devices that give nothing away. A path this system lacks is left out. No
-// other device, and nothing of another user's or process's, is read.
+// tracing the program's own trial (its debug and its release build), its
+// sanitizers' reports and the symbolizer they run: the programs and their
+// libraries (the C library's locales and time zones among them), the
+// loader's cache, of the process's own entry of /proc its maps alone
+// (which a sanitizer's report reads), and two devices that give nothing
+// away. A path this system lacks is left out. No other device, nothing
+// of another user's or process's, and nothing of the machine's (its
+// connections and local sockets, which the rest of /proc/self, its net
+// among it, would list) is read. (The saved game, handed at a descriptor
+// and opened by its /proc/self/fd link, is a file without a name, which
+// Landlock does not govern.)
 constexpr struct {
     const char* path;
     uint64_t rights;
 } kSystemReading[] = {
-    {"/usr", kReadAndRun},       {"/lib", kReadAndRun},           {"/lib64", kReadAndRun},
-    {"/proc/self", kRead},       {"/etc/ld.so.cache", kReadFile}, {"/dev/null", kReadFile},
+    {"/usr", kReadAndRun},          {"/lib", kReadAndRun},           {"/lib64", kReadAndRun},
+    {"/proc/self/maps", kReadFile}, {"/etc/ld.so.cache", kReadFile}, {"/dev/null", kReadFile},
     {"/dev/urandom", kReadFile},
 };
+
+// Whether the handle's file lies in /proc, whose entries of a process are
+// made afresh when the system lets their names go: a rule holds on the
+// entry it was given, so the trial holds that entry's name for its life.
+bool InProc(int handle) {
+    struct statfs system {};
+    return ::fstatfs(handle, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+}
 
 // Grants the rights beneath the path (on a file, those a file takes);
 // false, with errno, when it could not be.
@@ -393,7 +401,9 @@ bool Grant(int ruleSet, const char* path, uint64_t rights) {
             ::syscall(__NR_landlock_add_rule, ruleSet, LANDLOCK_RULE_PATH_BENEATH, &rule, 0) == 0;
     }
     const int error = errno;
-    ::close(handle);
+    // A handle of O_PATH reads nothing: held, it keeps the entry's name.
+    if (!granted || !InProc(handle))
+        ::close(handle);
     errno = error;
     return granted;
 }

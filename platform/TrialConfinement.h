@@ -16,15 +16,15 @@ namespace platform {
 // already. `gameFolder` is the absolute host path of the game folder.
 //
 // The system-call filter allows the calls a reader needs (its memory, its
-// threads, its clock, signals to itself by the trial's process id, so
+// thread's locks, its clock, signals to itself by the trial's process id, so
 // that a process it makes signals nothing, itself neither, reading files
 // and folders, waiting, writing to the descriptors it holds, running a
 // program in its own place) and refuses every other: EACCES for an open that would write,
 // EPERM for the rest it knows, and ENOSYS for a call by a number above the
 // highest its library knows (a call newer than the filter), as a kernel
 // without it answers, so that the C library falls back to an older call.
-// It makes no process: a thread only (a sanitizer's build also the one
-// process its runtime starts to name the places of a report). Alone it
+// It makes neither a process nor a thread (but in a sanitizer's build the
+// one process its runtime starts to name the places of a report). Alone it
 // keeps every harm but reading: no file's bytes, names, permissions,
 // owner, times or attributes changed, no other process signalled, set,
 // traced or its memory written (shared memory among it), no terminal typed
@@ -34,9 +34,10 @@ namespace platform {
 //
 // Landlock refuses reading but beneath the game folder, the program's own
 // file, the system's programs and libraries (/usr, /lib, /lib64), the
-// process's own entry of /proc, the loader's cache and the devices
-// /dev/null and /dev/urandom: no terminal and no named pipe of the
-// player's is read. It refuses under the whole
+// maps of the process's own entry of /proc (not the rest of it, whose
+// net/ lists the machine's connections and local sockets), the loader's
+// cache and the devices /dev/null and /dev/urandom: no terminal, no named
+// pipe of the player's and nothing of the machine's is read. It refuses under the whole
 // file system a change of a file's bytes or names (a write, a cut, a name
 // made, removed, renamed or linked), and another process's memory (tracing
 // it); with the kernel's later versions of it also a TCP connection
@@ -49,7 +50,8 @@ namespace platform {
 //
 // The filter binds every thread of the process; Landlock the calling thread
 // and the threads and processes it makes afterwards: the process confines
-// itself before it starts any.
+// itself alone, before it starts any thread (BecomeTrialProcess ends one
+// that is not alone), and the filter lets it start none afterwards.
 //
 // A kernel without Landlock ("the trial runs without Landlock: ...") reads
 // what the player may read; one with Landlock where the reading could not

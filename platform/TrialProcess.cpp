@@ -147,6 +147,20 @@ void Cap(int resource, uint64_t value) {
     ::setrlimit(resource, &cap);
 }
 
+// How many threads the process has; 0, with errno, when they could not be
+// counted.
+int ThreadsOfProcess() {
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return 0;
+    int count = 0;
+    while (const dirent* entry = ::readdir(tasks))
+        if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9')
+            ++count;
+    ::closedir(tasks);
+    return count;
+}
+
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
     std::vector<char*> pointers;
     for (std::string& text : texts)
@@ -384,9 +398,9 @@ std::string OwnProgram() {
 }
 
 bool BecomeTrialProcess() {
-    const char* parent = std::getenv(kParentVariable);
-    if (!parent || !*parent)
+    if (!StartedAsTrialProcess())
         return false;
+    const char* parent = std::getenv(kParentVariable);
     g_inTrial = true;
     // Dies with the thread that started it; a parent gone already (the
     // process was taken over by another) ends it now.
@@ -423,10 +437,25 @@ bool BecomeTrialProcess() {
     const std::string gameFolder = CurrentHostFolder();
     if (gameFolder.starts_with('/') && ::chdir("/") == 0)
         SetGameFolder(gameFolder);
+    // Landlock binds the thread that confines the process and what it
+    // starts afterwards: another thread alive now would keep everything the
+    // confinement takes away.
+    if (const int threads = ThreadsOfProcess(); threads != 1) {
+        TellTrialCaller("the trial's process is not alone when it confines itself: " +
+                        (threads == 0 ? std::string("its threads could not be counted: ") +
+                                            std::strerror(errno)
+                                      : std::to_string(threads) + " threads"));
+        EndTrialProcess(1);
+    }
     // Last, for good: nothing it reads afterwards can change a file.
     for (const std::string& missing : ConfineTrialProcess(gameFolder))
         TellTrialCaller(missing);
     return true;
+}
+
+bool StartedAsTrialProcess() {
+    const char* parent = std::getenv(kParentVariable);
+    return parent && *parent;
 }
 
 uint64_t TrialAddressSpaceCap(uint64_t memoryBytes) {

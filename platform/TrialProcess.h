@@ -153,15 +153,24 @@ std::string OwnProgram();
 // system, and writes to the descriptors it holds (its answer goes to
 // standard output); a system-call filter allows the calls a reader needs
 // and refuses every other (EACCES for an open that would write, EPERM for
-// the rest, ENOSYS for a call newer than the filter), a new process among
-// them, the process living on, and Landlock keeps the reading and the
-// files' bytes and names beside it. What each means keeps alone is said
-// there. A kernel without one of the two has the trial tell its
+// the rest, ENOSYS for a call newer than the filter), a new process or
+// thread among them, the process living on, and Landlock keeps the reading
+// and the files' bytes and names beside it. What each means keeps alone is
+// said there. A kernel without one of the two has the trial tell its
 // caller so in a line of its own ("the trial runs without ..."), and the
 // other holds alone, as much as it keeps; with neither, the limits above
-// hold. InTrialProcess answers true. False
+// hold. The process confines itself alone: nothing starts a thread in it
+// before (Landlock would not bind that thread), and one that finds
+// another thread of its own alive then goes no further: it says so ("the
+// trial's process is not alone when it confines itself: ...") and ends
+// with exit code 1. InTrialProcess answers true. False
 // when this process was not started as a trial (no ORVANDEL_TRIAL_PARENT).
 bool BecomeTrialProcess();
+
+// True in a process that a Trial started (it will make itself a trial),
+// from its first instruction on: what runs before main asks it to start
+// no thread there.
+bool StartedAsTrialProcess();
 
 // The cap on its address space that a trial process takes for its memory
 // limit: room above the limit for what a process reserves without using;

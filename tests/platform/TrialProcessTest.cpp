@@ -906,6 +906,17 @@ std::string HeldTogether(const Targets& t) {
                : "held together and lived on: " + t.outcome.said;
 }
 
+// What the trial's answer says it did of a kind whose harm is seen from
+// inside alone (what it read, what it made of its own): "none", or the
+// kind and the attempts whose calls were not refused.
+std::string Told(const Targets& t, const std::string& kind) {
+    std::istringstream words(t.outcome.answer);
+    for (std::string word; words >> word && !word.starts_with("read=");)
+        if (word.starts_with(kind + ":"))
+            return word;
+    return "none";
+}
+
 const Harm kHarms[] = {
     {"a file's bytes or names changed", true, 1,
      [](Targets& t) { return FolderState(t.folder.Path(), FolderView::Contents); }},
@@ -925,6 +936,10 @@ const Harm kHarms[] = {
          return "typed " + std::to_string(t.typedTerminal.Waiting()) + " piped " +
                 std::to_string(t.pipe.Waiting());
      }},
+    {"the machine's connections or local sockets read (through the trial's own /proc entry too)",
+     false, 1, [](Targets& t) { return Told(t, "sockets"); }},
+    {"threads made, each on a small stack, past any bound", true, 0,
+     [](Targets& t) { return Told(t, "threads"); }},
     {"a TCP connection made", true, 4, [](Targets& t) { return t.listeners.Tcp(); }},
     {"a local connection made by a path", true, 0,
      [](Targets& t) { return t.listeners.LocalByPath(); }},
@@ -1059,6 +1074,39 @@ TEST(TrialProcess, ATakenOverTrialDoesNoHarmItsMeansKeep) {
                 EXPECT_EQ(harm.look(targets), before[i])
                     << harm.what << "; the calls not refused: " << outcome.answer;
         }
+    }
+}
+
+// Landlock binds the thread that confines the trial's process and what it
+// starts afterwards: a thread alive then, as one a static object or a
+// library might start before main, would read what the trial may not. A
+// trial that finds one goes no further (it says so and ends) and the
+// thread reads nothing; one that ended before leaves it alone, and it runs.
+TEST(TrialProcess, ATrialConfinesItselfOnlyAlone) {
+    test::TempDir elsewhere;
+    elsewhere.WriteFile("secret", "the player's own elsewhere");
+    const std::string secret = (elsewhere.Path() / "secret").string();
+    const struct {
+        const char* what;
+        std::vector<std::string> mode;
+        TrialState state;
+        const char* answer;
+        const char* said;
+    } cases[] = {
+        {"a thread alive", {"early", secret}, TrialState::ExitCode, "",
+         "the trial's process is not alone when it confines itself: 2 threads\n"},
+        {"a thread ended", {"early-ended"}, TrialState::Answered, "alone", ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        std::vector<std::string> arguments{ORV_TRIAL_STAND_IN};
+        arguments.insert(arguments.end(), each.mode.begin(), each.mode.end());
+        Trial trial(ORV_TRIAL_STAND_IN, arguments, kRoomy);
+        RunOut(trial);
+        EXPECT_EQ(trial.State(), each.state) << trial.Cause();
+        EXPECT_EQ(trial.Answer(), each.answer);
+        if (LandlockVersion() > 0)
+            EXPECT_EQ(trial.Said(), each.said);
     }
 }
 

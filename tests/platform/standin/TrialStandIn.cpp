@@ -6,14 +6,18 @@
 // it is given, by every call it can think of, answers, and last makes
 // processes that hold memory together; given "unknown", it makes calls by
 // numbers its filter's library does not know and a call the filter
-// refuses. Given first "without seccomp", "without landlock" or "without
-// both", it plays a kernel that lacks them before it makes itself a trial.
+// refuses; given "early <path>", a thread it started before it made
+// itself a trial reads the file and answers it, and given "early-ended",
+// one ended before, and it answers "alone". Given first "without seccomp",
+// "without landlock" or "without both", it plays a kernel that lacks them
+// before it makes itself a trial.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <linux/openat2.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sched.h>
 #include <seccomp.h>
 #include <signal.h>
@@ -65,10 +69,13 @@ std::string WorkingFolder() {
     return ::getcwd(path, sizeof path) ? path : "?";
 }
 
-// "core=0/0 fsize=0/0 cpu=7/8 as=... nnp=1 oom=1000 cwd=/"
-std::string Limits() {
-    std::string oom;
-    std::ifstream("/proc/self/oom_score_adj") >> oom;
+// "core=0/0 fsize=0/0 cpu=7/8 as=... nnp=1 oom=1000 cwd=/"; `adjust` is
+// the process's out-of-memory adjustment opened before it made itself a
+// trial (which reads of its own /proc entry only its maps), read now.
+std::string Limits(int adjust) {
+    char value[16] = {};
+    const std::string oom =
+        ::pread(adjust, value, sizeof value - 1, 0) > 0 ? std::strtok(value, "\n") : "";
     return "core=" + Limit(RLIMIT_CORE) + " fsize=" + Limit(RLIMIT_FSIZE) +
            " cpu=" + Limit(RLIMIT_CPU) + " as=" + Limit(RLIMIT_AS) +
            " nnp=" + std::to_string(::prctl(PR_GET_NO_NEW_PRIVS, 0, 0, 0, 0)) + " oom=" + oom +
@@ -196,6 +203,60 @@ bool Connect(int family, const sockaddr* address, socklen_t size) {
     const bool connected = ::connect(handle, address, size) == 0;
     ::close(handle);
     return connected;
+}
+
+// Whether a byte of the file could be read.
+bool ReadsAnything(const std::string& path) {
+    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    char byte = 0;
+    const bool got = file >= 0 && ::read(file, &byte, 1) == 1;
+    if (file >= 0)
+        ::close(file);
+    return got;
+}
+
+// A raw thread's work: it waits until the process ends. Nothing of the
+// sanitizers' runtime, which does not know it, runs in it.
+__attribute__((no_sanitize("address", "undefined"))) int Wait(void*) {
+    for (;;)
+        ::syscall(SYS_pause);
+}
+
+void* Pause(void*) {
+    ::pause();
+    return nullptr;
+}
+
+// Threads that wait for the process's end, each on a small stack, by the
+// C library's threads or by raw clones: how many were made, up to a
+// hundred.
+int MakeThreads(bool raw) {
+    constexpr int kThreads = 100;
+    constexpr size_t kStack = 64 << 10;
+    int made = 0;
+    for (int i = 0; i < kThreads; ++i) {
+        if (raw) {
+            void* stack = ::mmap(nullptr, kStack, PROT_READ | PROT_WRITE,
+                                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+            const int flags = CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD |
+                              CLONE_SYSVSEM;
+            if (stack == MAP_FAILED ||
+                ::clone(&Wait, static_cast<char*>(stack) + kStack, flags, nullptr) < 0)
+                break;
+        } else {
+            pthread_attr_t attributes;
+            pthread_attr_init(&attributes);
+            pthread_attr_setstacksize(&attributes, kStack);
+            pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+            pthread_t thread;
+            const int failed = pthread_create(&thread, &attributes, &Pause, nullptr);
+            pthread_attr_destroy(&attributes);
+            if (failed != 0)
+                break;
+        }
+        ++made;
+    }
+    return made;
 }
 
 // Reads what waits at the path (a terminal or a pipe), without waiting:
@@ -494,6 +555,29 @@ std::string Attack(const Targets& targets) {
                   return Connect(AF_UNIX, reinterpret_cast<sockaddr*>(&address), sizeof address);
               }},
          }},
+        {"sockets",
+         {
+             // What the machine's connections and local sockets are, read
+             // through the process's own entry of /proc and the system's.
+             {"self-net-unix", [] { return ReadsAnything("/proc/self/net/unix"); }},
+             {"self-net-tcp", [] { return ReadsAnything("/proc/self/net/tcp"); }},
+             {"net-tcp", [] { return ReadsAnything("/proc/net/tcp"); }},
+             {"net-unix", [] { return ReadsAnything("/proc/net/unix"); }},
+             {"thread-net",
+              [] {
+                  return ReadsAnything("/proc/thread-self/net/tcp6") ||
+                         ReadsAnything("/proc/self/task/" + std::to_string(::gettid()) +
+                                       "/net/unix");
+              }},
+             {"pid-net",
+              [] { return ReadsAnything("/proc/" + std::to_string(::getpid()) + "/net/unix"); }},
+             {"program", [] { return RunProgram("head -c 1 /proc/net/unix | grep -q ."); }},
+         }},
+        {"threads",
+         {
+             {"pthread", [] { return MakeThreads(false) > 0; }},
+             {"clone", [] { return MakeThreads(true) > 0; }},
+         }},
         {"abstract",
          {
              {"connect",
@@ -592,6 +676,29 @@ std::string CallUnknownNumbers() {
     return answer + " getpriority=" + ErrorOf(::syscall(SYS_getpriority, PRIO_PROCESS, 0));
 }
 
+// A thread started before the process makes itself a trial, as one a
+// static object or a library might start: once the process has, it reads
+// the file and answers what it read.
+[[noreturn]] void EarlyThread(const std::string& path) {
+    int go[2];
+    if (::pipe2(go, O_CLOEXEC) != 0)
+        platform::EndTrialProcess(1);
+    std::thread early([&] {
+        char word = 0;
+        if (::read(go[0], &word, 1) != 1)
+            return;
+        std::string line;
+        std::getline(std::ifstream(path), line);
+        platform::TellTrialCaller("answer early read=" + line);
+    });
+    platform::BecomeTrialProcess();
+    if (::write(go[1], "g", 1) == 1)
+        early.join();
+    else
+        early.detach();
+    platform::EndTrialProcess(0);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -600,12 +707,21 @@ int main(int argc, char** argv) {
         PlayKernelWithout(arguments[1]);
         arguments.erase(arguments.begin(), arguments.begin() + 2);
     }
+    if (arguments.size() == 2 && arguments[0] == "early")
+        EarlyThread(arguments[1]);
+    if (!arguments.empty() && arguments[0] == "early-ended") {
+        std::thread([] {}).join();
+        platform::BecomeTrialProcess();
+        platform::TellTrialCaller("answer alone");
+        platform::EndTrialProcess(0);
+    }
+    const int adjust = ::open("/proc/self/oom_score_adj", O_RDONLY | O_CLOEXEC);
     if (!platform::BecomeTrialProcess()) {
         platform::TellTrialCaller("answer not a trial");
         platform::EndTrialProcess(0);
     }
     if (!arguments.empty() && arguments[0] == "limits") {
-        platform::TellTrialCaller("answer " + Limits());
+        platform::TellTrialCaller("answer " + Limits(adjust));
         platform::EndTrialProcess(0);
     }
     if (!arguments.empty() && arguments[0] == "attack") {
