@@ -72,6 +72,24 @@ size_t FormatFloatText(char* out, float value) {
 }
 
 size_t FormatExactFloatText(char* out, float value) {
+    // Zero and the whole numbers below 2^24, the most common figures: every
+    // whole number there is a float, so no shorter text reads back as it
+    // than its own digits.
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const uint32_t biased = (bits >> 23) & 0xFFu;
+    if (biased <= 150) {
+        char* at = out;
+        *at = '-';
+        at += bits >> 31;
+        if ((bits & 0x7FFFFFFFu) == 0) {
+            *at = '0';
+            return static_cast<size_t>(at + 1 - out);
+        }
+        const uint32_t shift = 150 - biased; // the bits after the point
+        const uint32_t mantissa = (bits & 0x7FFFFFu) | 0x800000u;
+        if (biased >= 127 && (mantissa & ((uint32_t{1} << shift) - 1)) == 0)
+            return static_cast<size_t>(PutDecimalDigits(at, mantissa >> shift) - out);
+    }
     if (!std::isfinite(value))
         return FormatFloatText(out, value);
     return static_cast<size_t>(

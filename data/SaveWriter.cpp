@@ -171,6 +171,26 @@ void CSaveTextWriter::KeyId(const ObjectId& key) {
     level.keyed = true;
 }
 
+void CSaveTextWriter::KeyWord(const char* word) {
+    const size_t length = word ? std::strlen(word) : 0;
+    if (length > Token::MAX_TEXT_LENGTH || (length > 0 && std::memchr(word, '"', length))) {
+        // Cut and its quotes replaced as the node prints it.
+        KeyNode(new CDataIdentifier(word));
+        return;
+    }
+    // As the identifier's node prints it, as KeyId writes a tag.
+    WritePendingKey();
+    Reserve(kIdRoom + length);
+    Level& level = *m_level;
+    char* at = StartEntry(level, false, m_buffer.get() + m_size);
+    if (length > 0)
+        std::memcpy(at, word, length);
+    at += length;
+    std::memcpy(at, " = ", 3);
+    m_size = static_cast<size_t>(at + 3 - m_buffer.get());
+    level.keyed = true;
+}
+
 namespace {
 
 // A number as "%d" prints it: at most 11 bytes.

@@ -73,7 +73,7 @@ public:
     // A key that is no keyword, printed as the word (a key the game added
     // to a block of the format; CFieldReader::KeyIsWord reads it).
     CSaveWriter& FieldNamed(const char* word) {
-        KeyNode(new CDataIdentifier(word));
+        KeyWord(word);
         return *this;
     }
 
@@ -116,6 +116,8 @@ public:
 protected:
     virtual void KeyNode(CDataNode* key) = 0;
     virtual void KeyId(const ObjectId& key) { KeyNode(key.MakeNode()); }
+    // A key that is no keyword, as its identifier node prints it.
+    virtual void KeyWord(const char* word) { KeyNode(new CDataIdentifier(word)); }
 
     // The keyword that Field named, until the next value takes it.
     bool m_keyPending = false;
@@ -227,6 +229,7 @@ protected:
     void KeyNode(CDataNode* key) override;
     // Without a node made and let go.
     void KeyId(const ObjectId& key) override;
+    void KeyWord(const char* word) override;
 
 private:
     // An open block, or the top level (outside every block), which is

@@ -134,17 +134,30 @@ bool ShortDecimal(const char* text, double& value) {
     return true;
 }
 
+// Whether a double stands exactly halfway between two neighbouring floats
+// of the normal range (its bits below the float's last are 1 then zeros).
+bool HalfwayBetweenFloats(double value) {
+    return (std::bit_cast<uint64_t>(value) & 0x1FFFFFFFu) == 0x10000000u;
+}
+
 } // namespace
 
 float TokenToFloat(const char* text) {
     const char* begin = text;
     if (*begin == '+')
         ++begin;
-    double value = 0.0;
-    if (ShortDecimal(begin, value))
-        return static_cast<float>(value); // well within the float range
+    // A short decimal's double is the text correctly rounded, and a double
+    // rounded again to a float is the text's float unless that second
+    // rounding breaks a tie the text did not have ("1.000000536441803" is
+    // a little above the double halfway between two floats, and the double
+    // goes to the even one): then the text is read as a float.
+    double shortValue = 0.0;
+    if (ShortDecimal(begin, shortValue) && !HalfwayBetweenFloats(shortValue))
+        return static_cast<float>(shortValue); // well within the normal float range
     const char* end = begin + std::strlen(begin);
-    std::from_chars_result result = std::from_chars(begin, end, value, std::chars_format::fixed);
+    float value = 0.0f;
+    const std::from_chars_result result =
+        std::from_chars(begin, end, value, std::chars_format::fixed);
     if (result.ec == std::errc::result_out_of_range) {
         // Too large when a non-zero digit stands before the point, else too
         // small to be anything but zero.
@@ -152,17 +165,14 @@ float TokenToFloat(const char* text) {
         for (const char* p = begin; p < end && *p != '.'; ++p)
             if (*p >= '1' && *p <= '9')
                 large = true;
-        value = large ? DBL_MAX : 0.0;
+        value = large ? FLT_MAX : 0.0f;
         if (*begin == '-')
             value = -value;
     } else if (result.ec != std::errc()) {
         return 0.0f;
     }
-    if (value > FLT_MAX)
-        return FLT_MAX;
-    if (value < -FLT_MAX)
-        return -FLT_MAX;
-    return static_cast<float>(value);
+    // The library reads "inf" as well: held within the float range.
+    return std::clamp(value, -FLT_MAX, FLT_MAX);
 }
 
 // ---------------------------------------------------------------------------

@@ -385,6 +385,6 @@ int32_t TokenToInt(const char* text);
 // TokenToInt held within low..high, for a field that the reader shifts or
 // scales afterwards.
 int32_t TokenToIntInRange(const char* text, int32_t low, int32_t high);
-// The leading decimal number ("1.2.3" gives 1.2); 0 when there is none; held
-// within the float range.
+// The leading decimal number ("1.2.3" gives 1.2) as the float nearest it (a
+// float's text reads back as it); 0 when there is none; held in range.
 float TokenToFloat(const char* text);

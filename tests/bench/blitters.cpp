@@ -127,7 +127,8 @@ void BM_ColourKeyedRowCopyRatio(benchmark::State& state) {
     const std::vector<KeyedRowCopy> copies = KeyedRowCopies();
     const auto which = static_cast<size_t>(state.range(0));
     if (which >= copies.size()) {
-        state.SkipWithError("this processor has no such row copy");
+        // Not a failure: scripts/figures shows the row as not run.
+        state.SkipWithError("not run: this processor has no such row copy");
         return;
     }
     const KeyedRowCopy copy = copies[which];

@@ -32,6 +32,7 @@
 #include "net/Scheduler.h"
 #include "platform/Files.h"
 #include "platform/MessageBox.h"
+#include "tests/TestSupport.h"
 #include "tests/bench/Rounds.h"
 #include "ui/InterfaceState.h"
 
@@ -86,10 +87,13 @@ std::string GenerateScenario() {
     return text;
 }
 
+// The world's files in a folder of this run's own under the temporary
+// folder, so that two runs at once (two builds measured side by side) keep
+// apart; the folder goes with the world.
 struct BenchWorld {
     std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / "orvandel-bench-game-file";
+    test::TempDir dir;
+    const std::filesystem::path& folder = dir.Path();
     size_t bytes = 0;
 
     BenchWorld() {
@@ -97,7 +101,6 @@ struct BenchWorld {
             [](const std::string&, const std::string&) { return platform::BoxAnswer::Ignore; });
         BuildKeywordIndex();
         g_interfaceState = new CInterfaceState();
-        std::filesystem::create_directories(folder);
         std::filesystem::current_path(folder);
         platform::ForgetPathCache();
         const std::string text = GenerateScenario();
@@ -107,8 +110,6 @@ struct BenchWorld {
     ~BenchWorld() {
         Reset();
         std::filesystem::current_path(previous);
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
     }
     static void Reset() {
         g_scheduler.Clear();

@@ -12,6 +12,7 @@
 
 #include "engine/Font.h"
 #include "engine/Image.h"
+#include "tests/TestSupport.h"
 
 namespace {
 
@@ -71,13 +72,11 @@ struct TextScreen {
 
     TextScreen() {
         SetPixelFormat(kPixelFormat565);
-        const std::filesystem::path folder =
-            std::filesystem::temp_directory_path() / "orvandel-bench-text";
-        std::filesystem::create_directories(folder);
-        const std::filesystem::path file = folder / "font.bmp";
+        // A folder of this run's own: two runs at once keep apart.
+        const test::TempDir folder;
+        const std::filesystem::path file = folder.Path() / "font.bmp";
         std::ofstream(file, std::ios::binary) << FontPicture();
         font->LoadFont(file.string(), kCellHeight, nullptr); // g_fonts owns it
-        std::filesystem::remove_all(folder);
         const std::string words = "The %077merchants\xA7W of the Hanse bring \xA7Ygrain|400and "
                                   "timber; the treasury holds 1492 ducats. ";
         for (int32_t i = 0; i < kHeight / kCellHeight; ++i)

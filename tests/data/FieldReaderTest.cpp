@@ -1,3 +1,4 @@
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -252,8 +253,11 @@ TEST(TokenNumbers, ConvertLikeTheStandardConversionsWithoutOverflow) {
 }
 
 // Short decimals, as saves write them and near the limits of the exact
-// shortcut (19 digits, 2^53, 22 decimals), convert to the float of the
-// correctly rounded double, as the general conversion gives it.
+// shortcut (19 digits, 2^53, 22 decimals), convert to the float nearest
+// the text, as the general conversion into a float gives it; so do texts
+// just beside the double halfway between two floats, which that double
+// would round to the even float ("1.000000536441803", short, and
+// "1.0000000596046448", too long for the shortcut, lie above it).
 TEST(TokenNumbers, ShortDecimalsConvertAsTheGeneralConversion) {
     std::vector<std::string> texts = {"0.000000",
                                       "-0.000000",
@@ -271,7 +275,12 @@ TEST(TokenNumbers, ShortDecimalsConvertAsTheGeneralConversion) {
                                       "0.00000000000000000000001",
                                       "16777217.000000",
                                       "-33554433.5",
-                                      "0.1000000000000000055511151231257827"};
+                                      "0.1000000000000000055511151231257827",
+                                      "1.000000536441803",
+                                      "1.0000000596046448",
+                                      "1.0000001788139343",
+                                      "-1.000000536441803",
+                                      "16777219.000000"};
     uint32_t seed = 12345;
     for (int i = 0; i < 2000; ++i) {
         seed = seed * 1103515245u + 12345u;
@@ -284,11 +293,12 @@ TEST(TokenNumbers, ShortDecimalsConvertAsTheGeneralConversion) {
         texts.push_back(text);
     }
     for (const std::string& text : texts) {
-        double expected = 0.0;
+        float expected = 0.0f;
         std::from_chars(text.data(), text.data() + text.size(), expected, std::chars_format::fixed);
-        EXPECT_EQ(TokenToFloat(text.c_str()), static_cast<float>(expected)) << text;
-        EXPECT_EQ(TokenToFloat(("+" + text).c_str()), static_cast<float>(expected)) << text;
+        EXPECT_EQ(TokenToFloat(text.c_str()), expected) << text;
+        EXPECT_EQ(TokenToFloat(("+" + text).c_str()), expected) << text;
     }
+    EXPECT_EQ(TokenToFloat("1.000000536441803"), std::bit_cast<float>(0x3F800005u));
 }
 
 } // namespace

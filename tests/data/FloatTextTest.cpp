@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "data/FloatText.h"
 #include "data/TokenFile.h"
@@ -113,36 +114,63 @@ TEST(FloatTextTest, PutsWholeNumbersAsTheLibraryPrintsThem) {
 
 // The exact text reads back, through the format's reader, as the float it
 // was made of, with no exponent; the float below 1.35, which six decimals
-// print as 1.35 does, keeps its own digits.
+// print as 1.35 does, keeps its own digits. The text is the library's
+// shortest one (zero and whole numbers are written without it). Read
+// through a double, 7.038531e-26 came back one bit off: its text lies just
+// beside the double halfway between two floats.
 TEST(FloatTextTest, TheExactTextReadsBackAsTheSameFloat) {
     const auto exact = [](float value) {
         char text[kExactFloatTextRoom];
         return std::string(text, FormatExactFloatText(text, value));
     };
+    const auto library = [](float value) {
+        char text[kExactFloatTextRoom];
+        return std::string(
+            text, std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr);
+    };
     const float below = std::nextafter(1.35f, 0.0f);
     const std::pair<float, const char*> cases[] = {
         {0.0f, "0"},
+        {-0.0f, "-0"},
         {1.35f, "1.35"},
         {below, "1.3499999"},
         {-2.25f, "-2.25"},
+        {7.0f, "7"},
+        {-1500.0f, "-1500"},
+        {8388607.5f, "8388607.5"},
+        {16777215.0f, "16777215"},
         {16777216.0f, "16777216"},
         {1e-7f, "0.0000001"},
+        {std::bit_cast<float>(0x15AE43FDu), "0.00000000000000000000000007038531"},
         {std::numeric_limits<float>::infinity(), "inf"},
     };
     for (const auto& [value, text] : cases)
         EXPECT_EQ(exact(value), text) << value;
     EXPECT_EQ(Fast(below), Fast(1.35f));
     uint32_t differing = 0;
-    for (uint64_t bits = 0; bits <= 0xFFFFFFFFull; bits += 4099) {
-        const float value = std::bit_cast<float>(static_cast<uint32_t>(bits));
+    // Every 4099th bit pattern; and every one around the whole numbers'
+    // edges, where the text takes a short way of its own, is the library's.
+    std::vector<uint32_t> patterns;
+    for (uint64_t bits = 0; bits <= 0xFFFFFFFFull; bits += 4099)
+        patterns.push_back(static_cast<uint32_t>(bits));
+    const size_t swept = patterns.size();
+    for (const float edge : {1.0f, 8388608.0f, 16777216.0f})
+        for (uint32_t sign : {0u, 0x80000000u})
+            for (uint32_t step = 0; step < 64; ++step)
+                patterns.push_back((std::bit_cast<uint32_t>(edge) - 32 + step) | sign);
+    patterns.push_back(0x15AE43FDu);
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        const float value = std::bit_cast<float>(patterns[i]);
         if (!std::isfinite(value))
             continue;
         const std::string text = exact(value);
         const bool plain = text.find_first_not_of("-.0123456789") == std::string::npos;
         const float read = TokenToFloat(text.c_str());
-        if ((!plain || std::bit_cast<uint32_t>(read) != std::bit_cast<uint32_t>(value)) &&
+        if ((!plain || (i >= swept && text != library(value)) ||
+             std::bit_cast<uint32_t>(read) != std::bit_cast<uint32_t>(value)) &&
             ++differing <= 5)
-            ADD_FAILURE() << std::hex << bits << ": " << text << " reads back as " << read;
+            ADD_FAILURE() << std::hex << patterns[i] << ": " << text << " (" << library(value)
+                          << ") reads back as " << read;
     }
     EXPECT_EQ(differing, 0u);
 }

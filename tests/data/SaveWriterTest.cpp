@@ -405,7 +405,8 @@ TEST_F(SaveWriterTest, EveryKindOfValueAndMixedTreesGiveTheTreesBytes) {
     SetCountryTagSource(
         [](uint32_t number) -> const char* { return number == 5 ? "ENG" : nullptr; });
     // A small deterministic generator of whole objects: every kind of value,
-    // keyed and bare entries, trees handed in whole, keys that are ids.
+    // keyed and bare entries, trees handed in whole, keys that are ids or
+    // words.
     for (uint32_t seed = 1; seed <= 300; ++seed) {
         const Script script = [seed](CSaveWriter& w) {
             uint32_t state = seed;
@@ -419,7 +420,11 @@ TEST_F(SaveWriterTest, EveryKindOfValueAndMixedTreesGiveTheTreesBytes) {
                     w.Int(static_cast<int32_t>(next(100000)) - 50000);
                     break;
                 case 1:
-                    w.Float(static_cast<float>(next(100000)) / 7.0f - 1000.0f);
+                    if (next(2) == 0)
+                        w.Float(static_cast<float>(next(100000)) / 7.0f - 1000.0f);
+                    else
+                        w.ExactFloat(static_cast<float>(next(100000)) / (next(2) ? 7.0f : 1.0f) -
+                                     1000.0f);
                     break;
                 case 2:
                     w.Bool(next(2) == 1);
@@ -454,8 +459,12 @@ TEST_F(SaveWriterTest, EveryKindOfValueAndMixedTreesGiveTheTreesBytes) {
                                     w.Field(id.MakeNode());
                                 else
                                     w.Field(id);
-                            } else
+                            } else if (next(4) == 0) {
+                                // A key that is no keyword.
+                                w.FieldNamed(next(3) ? "lastmonthincomebykind" : "a\"b");
+                            } else {
                                 w.Field(KW_TAX);
+                            }
                         }
                         value(depth + 1);
                     }
