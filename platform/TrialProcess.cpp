@@ -441,10 +441,10 @@ bool BecomeTrialProcess() {
     // starts afterwards: another thread alive now would keep everything the
     // confinement takes away.
     if (const int threads = ThreadsOfProcess(); threads != 1) {
-        TellTrialCaller("the trial's process is not alone when it confines itself: " +
-                        (threads == 0 ? std::string("its threads could not be counted: ") +
-                                            std::strerror(errno)
-                                      : std::to_string(threads) + " threads"));
+        TellTrialCaller(
+            "the trial's process is not alone when it confines itself: " +
+            (threads == 0 ? std::string("its threads could not be counted: ") + std::strerror(errno)
+                          : std::to_string(threads) + " threads"));
         EndTrialProcess(1);
     }
     // Last, for good: nothing it reads afterwards can change a file.
