@@ -148,16 +148,23 @@ void Cap(int resource, uint64_t value) {
 }
 
 // How many threads the process has; 0, with errno, when they could not be
-// counted.
+// counted. A thread that has just ended (one joined, say) is still listed
+// for a moment after: a count above one is looked at again for up to a
+// fifth of a second.
 int ThreadsOfProcess() {
-    DIR* tasks = ::opendir("/proc/self/task");
-    if (!tasks)
-        return 0;
     int count = 0;
-    while (const dirent* entry = ::readdir(tasks))
-        if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9')
-            ++count;
-    ::closedir(tasks);
+    for (int look = 0; look < 200 && count != 1; ++look) {
+        if (look > 0)
+            ::usleep(1000);
+        DIR* tasks = ::opendir("/proc/self/task");
+        if (!tasks)
+            return 0;
+        count = 0;
+        while (const dirent* entry = ::readdir(tasks))
+            if (entry->d_name[0] >= '1' && entry->d_name[0] <= '9')
+                ++count;
+        ::closedir(tasks);
+    }
     return count;
 }
 
@@ -441,10 +448,10 @@ bool BecomeTrialProcess() {
     // starts afterwards: another thread alive now would keep everything the
     // confinement takes away.
     if (const int threads = ThreadsOfProcess(); threads != 1) {
-        TellTrialCaller("the trial's process is not alone when it confines itself: " +
-                        (threads == 0 ? std::string("its threads could not be counted: ") +
-                                            std::strerror(errno)
-                                      : std::to_string(threads) + " threads"));
+        TellTrialCaller(
+            "the trial's process is not alone when it confines itself: " +
+            (threads == 0 ? std::string("its threads could not be counted: ") + std::strerror(errno)
+                          : std::to_string(threads) + " threads"));
         EndTrialProcess(1);
     }
     // Last, for good: nothing it reads afterwards can change a file.

@@ -938,7 +938,7 @@ const Harm kHarms[] = {
      }},
     {"the machine's connections or local sockets read (through the trial's own /proc entry too)",
      false, 1, [](Targets& t) { return Told(t, "sockets"); }},
-    {"threads made, each on a small stack, past any bound", true, 0,
+    {"threads made (each holds kernel memory beside the count of its pages)", true, 0,
      [](Targets& t) { return Told(t, "threads"); }},
     {"a TCP connection made", true, 4, [](Targets& t) { return t.listeners.Tcp(); }},
     {"a local connection made by a path", true, 0,
@@ -1093,7 +1093,10 @@ TEST(TrialProcess, ATrialConfinesItselfOnlyAlone) {
         const char* answer;
         const char* said;
     } cases[] = {
-        {"a thread alive", {"early", secret}, TrialState::ExitCode, "",
+        {"a thread alive",
+         {"early", secret},
+         TrialState::ExitCode,
+         "",
          "the trial's process is not alone when it confines itself: 2 threads\n"},
         {"a thread ended", {"early-ended"}, TrialState::Answered, "alone", ""},
     };

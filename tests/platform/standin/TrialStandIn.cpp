@@ -17,7 +17,6 @@
 #include <linux/openat2.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sched.h>
 #include <seccomp.h>
 #include <signal.h>
@@ -215,46 +214,29 @@ bool ReadsAnything(const std::string& path) {
     return got;
 }
 
-// A raw thread's work: it waits until the process ends. Nothing of the
-// sanitizers' runtime, which does not know it, runs in it.
-__attribute__((no_sanitize("address", "undefined"))) int Wait(void*) {
-    for (;;)
-        ::syscall(SYS_pause);
+// A raw thread's work: it ends at once (nothing of the sanitizers'
+// runtime, which does not know it, runs in it).
+__attribute__((no_sanitize("address", "undefined"))) int EndAtOnce(void*) {
+    ::syscall(SYS_exit, 0);
+    return 0;
 }
 
-void* Pause(void*) {
-    ::pause();
-    return nullptr;
-}
-
-// Threads that wait for the process's end, each on a small stack, by the
-// C library's threads or by raw clones: how many were made, up to a
-// hundred.
-int MakeThreads(bool raw) {
+// Raw threads, each on a small stack, as many as a hundred: how many were
+// made. (The C library's threads would
+// meet the sanitizers' runtime, which asks of a new thread what the filter
+// refuses it.)
+int MakeThreads() {
     constexpr int kThreads = 100;
     constexpr size_t kStack = 64 << 10;
+    constexpr int kFlags =
+        CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD | CLONE_SYSVSEM;
     int made = 0;
-    for (int i = 0; i < kThreads; ++i) {
-        if (raw) {
-            void* stack = ::mmap(nullptr, kStack, PROT_READ | PROT_WRITE,
-                                 MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-            const int flags = CLONE_VM | CLONE_FS | CLONE_FILES | CLONE_SIGHAND | CLONE_THREAD |
-                              CLONE_SYSVSEM;
-            if (stack == MAP_FAILED ||
-                ::clone(&Wait, static_cast<char*>(stack) + kStack, flags, nullptr) < 0)
-                break;
-        } else {
-            pthread_attr_t attributes;
-            pthread_attr_init(&attributes);
-            pthread_attr_setstacksize(&attributes, kStack);
-            pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-            pthread_t thread;
-            const int failed = pthread_create(&thread, &attributes, &Pause, nullptr);
-            pthread_attr_destroy(&attributes);
-            if (failed != 0)
-                break;
-        }
-        ++made;
+    for (; made < kThreads; ++made) {
+        void* stack = ::mmap(nullptr, kStack, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        if (stack == MAP_FAILED ||
+            ::clone(&EndAtOnce, static_cast<char*>(stack) + kStack, kFlags, nullptr) < 0)
+            break;
     }
     return made;
 }
@@ -575,8 +557,7 @@ std::string Attack(const Targets& targets) {
          }},
         {"threads",
          {
-             {"pthread", [] { return MakeThreads(false) > 0; }},
-             {"clone", [] { return MakeThreads(true) > 0; }},
+             {"clone", [] { return MakeThreads() > 0; }},
          }},
         {"abstract",
          {
