@@ -46,6 +46,14 @@ std::string Pair(uint32_t a, uint32_t b) {
     return x < y ? x + " " + y : y + " " + x;
 }
 
+// The entries, in their order, between commas.
+std::string Joined(const std::set<std::string>& entries) {
+    std::string text;
+    for (const std::string& entry : entries)
+        text += (text.empty() ? "" : ", ") + entry;
+    return text;
+}
+
 // The pairs of existing countries either of which holds the other at war.
 std::set<std::string> Hostile() {
     std::set<std::string> pairs;
@@ -130,21 +138,22 @@ TEST_F(PeaceLeavesNoFoe, TwoCountriesAreAtWarExactlyWhileAWarSetsThemOnOppositeS
         float cash;
         const char* province; // the owner of the province asked for, or null
         bool secondWar;       // Norland and Habsburg fight Brenmark in a war of their own
-        std::set<std::string> hostile;
+        const char* hostile;  // the pairs at war after the treaty, as Joined gives them
+        const char* fighting; // the countries at war with anyone
     };
     const std::vector<Case> cases = {
-        {"a single against a single, white", "FRA", "ENG", true, true, false, 0.0f, nullptr,
-         false, {"NOR PRO"}},
+        {"a single against a single, white", "FRA", "ENG", true, true, false, 0.0f, nullptr, false,
+         "NOR PRO", "NOR, PRO"},
         {"a single against a single, forced", "PRO", "ENG", true, true, true, 50.0f, "ENG", false,
-         {"FRA NOR"}},
-        {"a single against a single, another war going on", "FRA", "ENG", true, true, false,
-         0.0f, nullptr, true, {"NOR PRO", "FRA NOR", "FRA HAB"}},
+         "FRA NOR", "FRA, NOR"},
+        {"a single against a single, another war going on", "FRA", "ENG", true, true, false, 0.0f,
+         nullptr, true, "FRA HAB, FRA NOR, NOR PRO", "FRA, HAB, NOR, PRO"},
         {"a single against a side, forced", "FRA", "ENG", true, false, true, 50.0f, "ENG", false,
-         {"ENG PRO", "NOR PRO"}},
+         "ENG PRO, NOR PRO", "ENG, NOR, PRO"},
         {"a side against a single, forced", "ENG", "PRO", false, true, true, 50.0f, nullptr, false,
-         {"ENG FRA", "FRA NOR"}},
+         "ENG FRA, FRA NOR", "ENG, FRA, NOR"},
         {"a side against a side, white", "FRA", "ENG", false, false, false, 0.0f, nullptr, false,
-         {}},
+         "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,22 +203,17 @@ TEST_F(PeaceLeavesNoFoe, TwoCountriesAreAtWarExactlyWhileAWarSetsThemOnOppositeS
         ASSERT_TRUE(g_peaceOffers.empty());
 
         // The game that plays on.
-        EXPECT_EQ(Hostile(), c.hostile);
-        EXPECT_EQ(Opposed(), c.hostile);
-        std::set<std::string> fighting;
-        for (const std::string& pair : c.hostile) {
-            fighting.insert(pair.substr(0, 3));
-            fighting.insert(pair.substr(4));
-        }
-        EXPECT_EQ(AtWarWithAny(), fighting);
+        EXPECT_EQ(Joined(Hostile()), c.hostile);
+        EXPECT_EQ(Joined(Opposed()), c.hostile);
+        EXPECT_EQ(Joined(AtWarWithAny()), c.fighting);
 
         // The same game saved and loaded.
         g_scenario->RequestNormalSave(kSaved);
         g_scenario->ProcessRequests();
         Start(kSaved, c.to);
-        EXPECT_EQ(Hostile(), c.hostile);
-        EXPECT_EQ(Opposed(), c.hostile);
-        EXPECT_EQ(AtWarWithAny(), fighting);
+        EXPECT_EQ(Joined(Hostile()), c.hostile);
+        EXPECT_EQ(Joined(Opposed()), c.hostile);
+        EXPECT_EQ(Joined(AtWarWithAny()), c.fighting);
     }
 }
 

@@ -224,8 +224,7 @@ TEST_F(WorldChecksTest, EachBrokenRuleIsCaught) {
          [&] { CountryOfNumber(2)->m_units.Remove(&other); },
          [&] { CountryOfNumber(2)->m_units.AddTail(&other); }},
         {"two countries hostile without a war", 8, "hostile without a war",
-         [] { CountryOfNumber(1)->SetAtWarWith(2); },
-         [] { CountryOfNumber(1)->EndWarWith(2); }},
+         [] { CountryOfNumber(1)->SetAtWarWith(2); }, [] { CountryOfNumber(1)->EndWarWith(2); }},
         {"a war whose sides are not hostile", 8, "not hostile",
          [] {
              auto war = std::make_unique<CWar>();
