@@ -1,6 +1,7 @@
 #include "country/diplomacy/Relations.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <bitset>
 #include <cstring>
@@ -808,6 +809,11 @@ void RebuildDiplomaticStatus() {
         else if (alliance->type == ALLIANCE_MILITARY)
             SetAmong(alliance->participants, &CRelation::military);
     }
+    // Two existing countries are at war exactly while a war has them on
+    // opposite sides: a country that leaves a side (a separate peace) is at
+    // peace with those it no longer fights, here as after a load, which
+    // derives the flag from the wars alone.
+    std::array<std::bitset<kCountrySlots>, kCountrySlots> opposed{};
     static const std::vector<uint32_t> kNobody;
     for (const auto& war : g_wars) {
         const std::vector<uint32_t>& attackers =
@@ -816,14 +822,29 @@ void RebuildDiplomaticStatus() {
             war->defenders ? war->defenders->participants : kNobody;
         SetAmong(attackers, &CRelation::sameSide);
         for (uint32_t a : attackers)
-            for (uint32_t d : defenders) {
-                const CRelation* ad = ExistingRelation(a, d);
-                const CRelation* da = ExistingRelation(d, a);
-                if (a != d && ad && da && !(ad->atWar && da->atWar))
-                    NoteRelationsChanged(a, d);
-                SetBothWays(a, d, &CRelation::atWar);
-            }
+            for (uint32_t d : defenders)
+                if (a != d && ExistingRelation(a, d) && ExistingRelation(d, a)) {
+                    opposed[a].set(d);
+                    opposed[d].set(a);
+                }
         SetAmong(defenders, &CRelation::sameSide);
+    }
+    for (uint32_t a = 0; a < kCountrySlots; ++a) {
+        CCountry* country = CountryOfNumber(a);
+        if (!country)
+            continue;
+        bool changed = false;
+        for (uint32_t b = 0; b < kCountrySlots; ++b) {
+            CRelation& relation = country->m_diplomacy.relations[b];
+            const uint8_t atWar = opposed[a].test(b) ? 1 : 0;
+            if (relation.atWar == atWar)
+                continue;
+            relation.atWar = atWar;
+            NoteRelationsChanged(a, b);
+            changed = true;
+        }
+        if (changed)
+            country->m_diplomacy.UpdateAtWarFlag();
     }
     for (const auto& offer : g_peaceOffers)
         SetBothWays(offer->from, offer->to, &CRelation::peacePending);

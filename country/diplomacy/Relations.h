@@ -199,9 +199,9 @@ private:
     uint32_t m_owner = 0;
 };
 
-// Derives the flags dynastic, military, sameSide and peacePending (cleared
-// first) and atWar (only ever set here) of every existing country's
-// relations from g_alliances, g_wars and g_peaceOffers.
+// Derives the flags dynastic, military, sameSide, peacePending and atWar (set
+// exactly while a war has the two on opposite sides) of every existing
+// country's relations from g_alliances, g_wars and g_peaceOffers.
 void RebuildDiplomaticStatus();
 
 // Changes the relation between two existing countries by the amount: both

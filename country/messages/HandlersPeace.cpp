@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "country/core/Country.h"
 #include "country/core/CountryReligion.h"
@@ -311,12 +313,30 @@ int CCountry::OnExecAcceptPeace(COVEvent& event) {
                 ReturnBothWays(*a, *b);
                 EndWarBetween(*a, *b);
             }
-            // Both leave their sides, so that the treaty flags rebuilt
-            // below no longer set them at war; every machine does this
-            // alike, as every machine carries out the treaty.
+            // Both leave their sides; every machine does this alike, as
+            // every machine carries out the treaty.
             for (const TreatySide* side : {&winner, &loser})
                 side->side->participants.EraseIf([side](uint32_t n) { return n == side->named; });
-            NotifySeparatePeace(winner.named, loser.named);
+            // Out of the war, each is at peace with those left on the
+            // other side whom no other war sets against it: their
+            // occupations end as the treaty's do, and the flags rebuilt
+            // below agree.
+            std::vector<std::pair<uint32_t, uint32_t>> ended{{winner.named, loser.named}};
+            for (const auto& [leaving, others] :
+                 {std::pair{&winner, &loser}, std::pair{&loser, &winner}}) {
+                CCountry* left = CountryOfNumber(leaving->named);
+                for (uint32_t n : others->side->participants) {
+                    CCountry* other = CountryOfNumber(n);
+                    if (!left || !other || n == leaving->named || left->m_diplomacy.FindWarWith(n))
+                        continue;
+                    ReturnBothWays(*left, *other);
+                    EndWarBetween(*left, *other);
+                    ended.emplace_back(leaving->named, n);
+                    affected.push_back(n);
+                }
+            }
+            for (const auto& [x, y] : ended)
+                NotifySeparatePeace(x, y);
         }
     }
 

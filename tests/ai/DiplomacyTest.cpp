@@ -1008,8 +1008,7 @@ TEST_F(DiplomacyTest, AComputerCountryEnteringAWarCallsItsAllies) {
             Own(country.m_capital, country);
             GetProvince(country.m_capital)->continent = c.continent;
         }
-        CountryOfNumber(34)->SetAtWarWith(31);
-        CountryOfNumber(31)->SetAtWarWith(34);
+        MakeWar({34}, {31});
         MakeAlliance(ALLIANCE_MILITARY, {30, 32, 34});
         MakeAlliance(ALLIANCE_MILITARY, {31, 33});
         g_fantasyMode = c.fantasy ? 1 : 0;

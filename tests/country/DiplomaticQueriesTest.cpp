@@ -84,15 +84,15 @@ TEST_F(DiplomaticQueriesTest, TheRelationsStampsMoveForTheCountriesWhoseFlagsCha
          {1, 3, 6}},
         {"the status derived after it", [] { RebuildDiplomaticStatus(); }, {1, 3, 6}},
         {"the war is over, its sides gone", [] { g_wars.clear(); }, {1, 2, 3}},
-        {"the status derived after it: 1 and 2 no longer on one side",
+        {"the status derived after it: 1 and 2 no longer on one side nor at war with 3",
          [] { RebuildDiplomaticStatus(); },
-         {1, 2}},
-        {"1 ends the war with 3 it still had",
+         {1, 2, 3}},
+        {"1 ends the war with 3 it no longer had",
          [] {
              CountryOfNumber(1)->EndWarWith(3);
              CountryOfNumber(3)->EndWarWith(1);
          },
-         {1, 3}},
+         {}},
         {"4 goes to war with 5", [] { CountryOfNumber(4)->SetAtWarWith(5); }, {4, 5}},
         {"4 lets its vassal 5 go",
          [] {

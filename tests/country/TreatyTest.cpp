@@ -474,13 +474,14 @@ TEST_F(TreatyTest, DiplomaticStatusFollowsTheTreaties) {
     EXPECT_EQ(Country(1).m_diplomacy.FindWarWith(4), &war);
     EXPECT_EQ(Country(1).m_diplomacy.FindWarWith(2), nullptr);
 
-    // Treaties gone: the derived flags go, being at war stays.
+    // Treaties gone: the derived flags go, being at war with them.
     g_alliances.clear();
     g_wars.clear();
     g_peaceOffers.clear();
     RebuildDiplomaticStatus();
     EXPECT_FALSE(Relation(1, 2).military || Relation(1, 2).sameSide || Relation(2, 4).peacePending);
-    EXPECT_TRUE(Relation(1, 3).atWar);
+    EXPECT_FALSE(Relation(1, 3).atWar || Relation(3, 1).atWar);
+    EXPECT_FALSE(Country(1).IsAtWar());
 }
 
 TEST_F(TreatyTest, DynasticPartnersAreTheCountriesOfTheFirstMarriageHoldingBoth) {

@@ -916,8 +916,8 @@ TEST_F(WarHandlersTest, PeaceAcceptedIsToldToTheOfferingPlayer) {
     g_countryController.fill(0);
 }
 
-// A peace binding single countries on both sides ends the war between the
-// two alone; the rest of the war goes on.
+// A peace binding single countries on both sides takes the two out of the
+// war: each is at peace with the other side; the rest of the war goes on.
 TEST_F(WarHandlersTest, SeparatePeaceOfTwoLeavesTheWarStanding) {
     CCountry& a = Make(5);
     Make(6);
@@ -933,8 +933,11 @@ TEST_F(WarHandlersTest, SeparatePeaceOfTwoLeavesTheWarStanding) {
 
     EXPECT_FALSE(a.m_diplomacy.IsAtWarWith(7));
     EXPECT_FALSE(d.m_diplomacy.IsAtWarWith(5));
-    EXPECT_TRUE(a.m_diplomacy.IsAtWarWith(8));
-    EXPECT_TRUE(d.m_diplomacy.IsAtWarWith(6));
+    EXPECT_FALSE(a.m_diplomacy.IsAtWarWith(8));
+    EXPECT_FALSE(d.m_diplomacy.IsAtWarWith(6));
+    EXPECT_TRUE(CountryOfNumber(6)->m_diplomacy.IsAtWarWith(8));
+    EXPECT_FALSE(a.IsAtWar());
+    EXPECT_FALSE(d.IsAtWar());
     EXPECT_EQ(g_wars.size(), 1u);
 }
 

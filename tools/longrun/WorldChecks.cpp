@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <bitset>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,8 @@
 #include "ai/diplomacy/DiplomacyAgents.h"
 #include "ai/king/King.h"
 #include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/War.h"
 #include "engine/CastCache.h"
 #include "engine/ObjectId.h"
 #include "military/combat/Battle.h"
@@ -260,6 +263,7 @@ public:
         NoteResponsibleAgents();
         CheckComputerPlayers();
         CheckProvinces();
+        CheckWars();
         return std::move(m_faults);
     }
 
@@ -804,6 +808,40 @@ private:
             if (province->GetControllerNumber() >= 0 && province->GetOwnerNumber() < 0)
                 Fault(7, "a province has a controller and no owner", ProvinceText(id),
                       "controller " + std::to_string(province->GetControllerNumber()));
+        }
+    }
+
+    // Two countries are hostile exactly while a war has them on opposite
+    // sides: each pair is named once, the lower number first.
+    void CheckWars() {
+        std::array<std::bitset<kCountrySlots>, kCountrySlots> opposed{};
+        for (const auto& war : g_wars) {
+            if (!war->attackers || !war->defenders)
+                continue;
+            for (const uint32_t a : war->attackers->participants)
+                for (const uint32_t d : war->defenders->participants)
+                    if (a < kCountrySlots && d < kCountrySlots && a != d) {
+                        opposed[a].set(d);
+                        opposed[d].set(a);
+                    }
+        }
+        for (uint32_t a = 0; a < kCountrySlots; ++a) {
+            const CCountry* first = CountryOfNumber(a);
+            for (uint32_t b = a + 1; first && b < kCountrySlots; ++b) {
+                const CCountry* second = CountryOfNumber(b);
+                if (!second)
+                    continue;
+                const bool hostile = first->m_diplomacy.relations[b].atWar != 0 ||
+                                     second->m_diplomacy.relations[a].atWar != 0;
+                if (hostile == opposed[a].test(b))
+                    continue;
+                Fault(8,
+                      hostile ? "two countries are hostile without a war"
+                              : "a war has two countries on opposite sides that are not hostile",
+                      CountryText(*first) + " and " + CountryText(*second),
+                      "at war " + std::to_string(first->m_diplomacy.relations[b].atWar) + "/" +
+                          std::to_string(second->m_diplomacy.relations[a].atWar));
+            }
         }
     }
 

@@ -11,7 +11,7 @@
 namespace longrun {
 
 struct WorldFault {
-    int rule = 0;        // the numbered rule broken (1..7)
+    int rule = 0;        // the numbered rule broken (1..8)
     std::string what;    // what is wrong
     std::string where;   // the province, country or list where it was seen
     std::string objects; // the objects concerned, by name and id
@@ -38,7 +38,9 @@ struct WorldFault {
 //    responsible agent is alive; a diplomacy minister runs at most three
 //    plans;
 // 7. a province's natives do not exceed its maximum; a province has a
-//    controller only when it has an owner.
+//    controller only when it has an owner;
+// 8. two existing countries are hostile (either's relation at war) exactly
+//    while a war has them on opposite sides.
 //
 // host: this machine decides (the scheduler's pending steps are checked).
 // Answers every fault found, the first rule's first.

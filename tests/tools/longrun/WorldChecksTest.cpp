@@ -11,6 +11,8 @@
 #include "ai/diplomacy/DiplomaticPlans.h"
 #include "ai/king/King.h"
 #include "country/core/Country.h"
+#include "country/diplomacy/Alliance.h"
+#include "country/diplomacy/War.h"
 #include "engine/ObjectId.h"
 #include "military/combat/Battle.h"
 #include "military/units/LandUnit.h"
@@ -221,6 +223,19 @@ TEST_F(WorldChecksTest, EachBrokenRuleIsCaught) {
         {"a unit registered in no country's list", 1, "the id registry holds another number",
          [&] { CountryOfNumber(2)->m_units.Remove(&other); },
          [&] { CountryOfNumber(2)->m_units.AddTail(&other); }},
+        {"two countries hostile without a war", 8, "hostile without a war",
+         [] { CountryOfNumber(1)->SetAtWarWith(2); },
+         [] { CountryOfNumber(1)->EndWarWith(2); }},
+        {"a war whose sides are not hostile", 8, "not hostile",
+         [] {
+             auto war = std::make_unique<CWar>();
+             war->attackers = std::make_unique<CAlliance>();
+             war->attackers->participants = {2};
+             war->defenders = std::make_unique<CAlliance>();
+             war->defenders->participants = {1};
+             g_wars.push_back(std::move(war));
+         },
+         [] { g_wars.clear(); }},
         {"more natives than the maximum", 7, "natives",
          [&] {
              GetProvince(kLand)->maxNatives = 2;
