@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 #include <deque>
+#include <functional>
 
 #include "data/HookLists.h"
 #include "engine/CastCache.h"
@@ -282,6 +283,8 @@ int COVEvent::RunScriptHooks() {
 
 namespace {
 
+constexpr uint16_t kHostRequestType = 2;
+
 // The messages that every machine carries out being carried out here now,
 // one within another, and the type of the outermost.
 uint32_t g_sharedDepth = 0;
@@ -289,7 +292,14 @@ uint32_t g_sharedOuterType = 0;
 // The host's deeds made meanwhile, in the order they were made: each runs
 // here once the outermost message is done, where the other machines, which
 // receive it after that message, carry it out.
-std::deque<std::unique_ptr<COVEvent>> g_heldDeeds;
+// A held entry is a deed, or a piece of the host's work (RunHostWork).
+struct HeldDeed {
+    std::unique_ptr<COVEvent> deed;
+    std::function<void()> work;
+};
+std::deque<HeldDeed> g_heldDeeds;
+// The held deed being carried out now.
+const COVEvent* g_heldDeedRunning = nullptr;
 
 // The clock's messages, which every machine makes for itself or takes from
 // the host's day message: the day, month and year messages, the year's
@@ -299,18 +309,29 @@ bool IsClockType(uint32_t type) {
            type == EVT_UNNAMED_177 || type == EVT_TIMER_TICK_LOOP;
 }
 
+// A request to the host's servers (the host request dispatcher): the host
+// decides there, and its handler reads what it has just carried out; the
+// other machines' servers do nothing with it.
+bool IsHostRequest(const COVEvent& event) {
+    return event.GetReceiver().type == kHostRequestType;
+}
+
 // A message that every machine carries out: one that is sent from here and
 // run here, one that came from another machine (its sender ran it, or the
-// host passed it on as it carried it out), or one of the clock's.
+// host passed it on as it carried it out), one of the clock's, or a held
+// deed; not a request to the host's servers.
 bool IsCarriedOutEverywhere(const COVEvent& event) {
+    if (IsHostRequest(event))
+        return false;
     return (event.GetSendFlag() && event.GetLocalFlag()) ||
-           event.GetNetSender() != COVEvent::kMadeHere || IsClockType(event.GetType());
+           event.GetNetSender() != COVEvent::kMadeHere || IsClockType(event.GetType()) ||
+           &event == g_heldDeedRunning;
 }
 
 // Counts the message as one that every machine carries out while it runs;
-// once the outermost is done, the held deeds run, each counted the same way,
-// so that a deed one of them makes is held in its turn and runs after those
-// made before it.
+// once the outermost is done, the held deeds run, each counted the same way
+// (a request alone not), so that a deed one of them makes is held in its
+// turn and runs after those made before it.
 class CSharedMessageScope {
 public:
     explicit CSharedMessageScope(const COVEvent& event) : m_counted(IsCarriedOutEverywhere(event)) {
@@ -331,10 +352,20 @@ public:
         if (!m_counted || g_sharedDepth != 1)
             return;
         while (!g_heldDeeds.empty()) {
-            std::unique_ptr<COVEvent> deed = std::move(g_heldDeeds.front());
+            HeldDeed held = std::move(g_heldDeeds.front());
             g_heldDeeds.pop_front();
-            g_sharedOuterType = deed->GetType();
-            deed->Execute();
+            g_sharedDepth = 0;
+            const COVEvent* const outer = g_heldDeedRunning;
+            if (held.deed) {
+                g_sharedOuterType = held.deed->GetType();
+                g_heldDeedRunning = held.deed.get();
+                held.deed->Execute();
+            } else {
+                g_heldDeedRunning = nullptr;
+                held.work();
+            }
+            g_heldDeedRunning = outer;
+            g_sharedDepth = 1;
         }
     }
 
@@ -366,6 +397,13 @@ bool IsSharedMessageRunning() {
     return g_sharedDepth > 0;
 }
 
+bool HoldHostWork(std::function<void()> work) {
+    if (!work || g_sharedDepth == 0 || !IsHost())
+        return false;
+    g_heldDeeds.push_back({nullptr, std::move(work)});
+    return true;
+}
+
 uint32_t HeldHostDeedCount() {
     return static_cast<uint32_t>(g_heldDeeds.size());
 }
@@ -389,15 +427,18 @@ int COVEvent::Execute() {
     // the host's carried-out copy comes back (net/EventAuthority.h).
     if (m_send && m_local && !SenderRunsHere(GetType()))
         m_local = 0;
-    // What the host decides and carries out itself while a message that
-    // every machine carries out runs here: the others receive it after that
-    // whole message, so it is sent now, in its place among what the host
-    // sends, and runs here once that message is done (HeldHostDeedCount).
-    const bool hostDeed = m_send && m_local && IsHost();
+    // What the host decides and carries out itself (a message it sends and
+    // runs, or a request to its own servers) while a message that every
+    // machine carries out runs here: the others receive it after that whole
+    // message, so it is sent now, in its place among what the host sends,
+    // and runs here once that message is done (net/HostDeeds.h). A held
+    // request runs whole then, with what it carries out at once.
+    const bool hostDeed = m_local && (m_send || IsHostRequest(*this)) && IsHost();
     if (hostDeed && g_sharedDepth > 0) {
         if (std::unique_ptr<COVEvent> held = CreateEventCopy(*this)) {
-            g_scheduler.QueueSend(std::make_unique<COVNetEvent>(*this));
-            g_heldDeeds.push_back(std::move(held));
+            if (m_send)
+                g_scheduler.QueueSend(std::make_unique<COVNetEvent>(*this));
+            g_heldDeeds.push_back({std::move(held), {}});
             return EVENT_NOT_HANDLED;
         }
     }

@@ -4,23 +4,33 @@
 // A message that every machine carries out is one sent from here and run
 // here (the host's day message, its deeds, a request it passes on), one
 // received from another machine, or one of the clock's day, month, year
-// and tick messages. The other machines receive what the host decides and
-// carries out itself (a message with both flags set, COVEvent::Execute)
-// after that whole message. So, while such a message runs on the host, the
+// and tick messages; a request to the host's servers (receiver type 2) is
+// not one: the host decides there, and the handler reads at once what it
+// carried out. The other machines receive what the host decides and carries
+// out itself (a message with both flags set, COVEvent::Execute, or a
+// request to its servers) after that whole message. So, while such a message runs on the host, the
 // dispatch sends such a deed at once, in its place among the host's
 // messages, and holds a copy of it: the copy runs here as soon as the
 // outermost such message is done, the held deeds in the order they were
 // made (a deed a held one makes runs after those made before it). Execute
-// answers EVENT_NOT_HANDLED for a held deed. What a handler decides, its
+// answers EVENT_NOT_HANDLED for a held deed. A held request runs whole
+// after the message, what it carries out at once within it. What a handler decides, its
 // rolls and its id draws stay where they were; only the deed's effect comes
 // after the message, where every machine carries it out.
 #include <cstdint>
+#include <functional>
 
 class COVEvent;
 
 // True while a message that every machine carries out runs here, up to the
 // end of the deeds it held.
 bool IsSharedMessageRunning();
+// The host's work that decides from what it carries out at once (a combat
+// server that makes a combat and fills it): while a message that every
+// machine carries out runs on the host, it is held with the deeds and runs
+// in its turn after that message, what it carries out at once within it;
+// answers whether it was held (otherwise the caller does it now).
+bool HoldHostWork(std::function<void()> work);
 // The host's deeds held now, not yet carried out here.
 uint32_t HeldHostDeedCount();
 // Told of a host's deed carried out at once while a message that every

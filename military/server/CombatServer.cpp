@@ -20,6 +20,7 @@
 #include "military/units/NavalUnit.h"
 #include "military/units/UnitList.h"
 #include "net/EventTypes.h"
+#include "net/HostDeeds.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
 #include "world/City.h"
@@ -126,6 +127,13 @@ int CCombatServer::HandleEvent(COVEvent& event) {
 }
 
 void CCombatServer::CheckCombats(CCountry& country) {
+    // It makes combats and fills them at once: after a message that every
+    // machine carries out (net/HostDeeds.h).
+    if (HoldHostWork([number = country.GetNumber()] {
+            if (CCountry* found = CountryOfNumber(number); found && g_combatServer)
+                g_combatServer->CheckCombats(*found);
+        }))
+        return;
     std::vector<ObjectId> invalid;
     auto gather = [&invalid](const ObjectId& id) {
         if (id.IsNull() || std::find(invalid.begin(), invalid.end(), id) != invalid.end())
@@ -161,6 +169,11 @@ void CCombatServer::CheckCombats(CCountry& country) {
 }
 
 void CCombatServer::CheckUnitArrival(CUnit& unit, int32_t provinceId) {
+    if (HoldHostWork([id = unit.GetId(), provinceId] {
+            if (CUnit* found = FindUnitById(id); found && g_combatServer)
+                g_combatServer->CheckUnitArrival(*found, provinceId);
+        }))
+        return;
     CProvince* province = provinceId != 0 ? GetProvince(provinceId) : nullptr;
     if (!province)
         return;

@@ -146,12 +146,11 @@ TEST_F(HostDeedsTwoMachinesTest, AWarTurningStaleAndAnElectionAtTheMonthsTurnKee
     g_globals.emperor = none;
     const ObjectId war = g_wars.front()->id;
     const int32_t first = MonthNumber(g_gameTimer->GetDate());
-    while (MonthNumber(g_gameTimer->GetDate()) < first + 2 ||
-           g_gameTimer->GetDate().day == 0)
+    while (MonthNumber(g_gameTimer->GetDate()) < first + 2 || g_gameTimer->GetDate().day == 0)
         test::NextDay();
-    EXPECT_TRUE(std::none_of(g_wars.begin(), g_wars.end(),
-                             [&war](const auto& each) { return each->id == war; }))
-        << "the white peace";
+    EXPECT_TRUE(std::none_of(g_wars.begin(), g_wars.end(), [&war](const auto& each) {
+        return each->id == war;
+    })) << "the white peace";
     EXPECT_NE(g_globals.emperor, none) << "the election";
     std::map<int32_t, uint64_t> host;
     for (int32_t month = first + 1; month <= first + 2; ++month)

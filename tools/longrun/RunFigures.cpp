@@ -585,6 +585,7 @@ void CountSent(const COVEvent& event, PeriodFigures& figures) {
     ++figures.messagesSent;
     const size_t block = COVNetEvent::kBlockHeadSize + event.GetPayloadSize();
     figures.bytesSent += (block + 3) / 4 * 4;
+    figures.whitePeaces += event.GetType() == EVT_WHITE_PEACE;
     if (event.GetType() == EVT_COUNTRY_BROKEN) {
         ++figures.collapses;
         const CCountry* broken = FindCountryById(event.GetReceiver());
@@ -725,7 +726,8 @@ void PrintFigures(const RunSummary& summary, std::ostream& out) {
             << " alliances, " << period.colonies << " colonies, " << period.residentKb
             << " kB resident; " << period.inlandFleets << " fleets in land without a port\n";
         out << "  in the period: " << period.warsDeclared << " wars declared, " << period.warsEnded
-            << " ended, at most " << period.mostWarsAtOnce << " at once; " << period.alliancesFormed
+            << " ended (" << period.whitePeaces << " white peaces sent), at most "
+            << period.mostWarsAtOnce << " at once; " << period.alliancesFormed
             << " alliances formed; " << period.coloniesFounded << " colonies founded; "
             << period.unitsRaised << " units raised (" << period.fleetsRaised << " fleets); "
             << period.blockadesBegun << " blockades begun; " << period.manufactoriesCompleted
@@ -834,7 +836,7 @@ std::string FiguresJson(const RunSummary& summary) {
                 << p.mostFleets[k].second;
         out << "}, \"resident_kb\": " << p.residentKb
             << ",\n     \"wars_declared\": " << p.warsDeclared
-            << ", \"wars_ended\": " << p.warsEnded
+            << ", \"wars_ended\": " << p.warsEnded << ", \"white_peaces\": " << p.whitePeaces
             << ", \"most_wars_at_once\": " << p.mostWarsAtOnce
             << ", \"alliances_formed\": " << p.alliancesFormed
             << ", \"colonies_founded\": " << p.coloniesFounded

@@ -86,6 +86,9 @@ struct PeriodFigures {
     // What happened in the period, seen day by day.
     uint32_t warsDeclared = 0;
     uint32_t warsEnded = 0; // by peace, or by the end of every participant
+    // The white peaces the host sent: the end of stale wars, a rule that
+    // runs only where a player plays a country.
+    uint32_t whitePeaces = 0;
     uint32_t mostWarsAtOnce = 0;
     uint32_t alliancesFormed = 0;        // military, royal marriages and vassalizations
     uint32_t coloniesFounded = 0;        // unowned land that became a colony

@@ -719,22 +719,26 @@ TEST_F(LongRunTest, APlayersCountryOpensTheRulesThatWaitForAPlayer) {
                  "        defenders = { type = war participant = { HAB } }\n"
                  "    }\n");
     ASSERT_FALSE(HasFatalFailure());
+    // The wars ended and the white peaces sent.
     const auto warsEnded = [](const longrun::Result& result) {
-        uint32_t ended = 0;
-        for (const longrun::PeriodFigures& period : result.summary.periods)
-            ended += period.warsEnded;
+        std::pair<uint32_t, uint32_t> ended;
+        for (const longrun::PeriodFigures& period : result.summary.periods) {
+            ended.first += period.warsEnded;
+            ended.second += period.whitePeaces;
+        }
         return ended;
     };
     longrun::Options options = Small(1);
     options.loopback = true;
     const longrun::Result computers = Run(options);
     ASSERT_EQ(computers.exitCode, longrun::kExitOk) << m_err.str() << computers.summary.report;
-    EXPECT_EQ(warsEnded(computers), 0u);
+    EXPECT_EQ(warsEnded(computers), std::make_pair(0u, 0u));
 
     options.players = {"ENG", "FRA"};
     const longrun::Result played = Run(options);
     EXPECT_EQ(played.exitCode, longrun::kExitOk) << m_err.str() << played.summary.report;
-    EXPECT_EQ(warsEnded(played), 1u);
+    // The war ended, by the one white peace the host sent.
+    EXPECT_EQ(warsEnded(played), std::make_pair(1u, 1u));
     EXPECT_NE(m_out.str().find("the client held the host's world-state hash at all 13 checks"),
               std::string::npos)
         << m_out.str();
