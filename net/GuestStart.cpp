@@ -121,6 +121,10 @@ CGuestStart::Answer CGuestStart::Move(Event event) {
             m_playerStartedEarly = false;
             m_readyDue = true;
             return Answer::Nothing;
+        case Undone: // the game of an undone START goes before it reports
+        case HostStartedToUndoneGame:
+            m_playerStartedEarly = false;
+            return Answer::Nothing;
         default:
             break;
         }

@@ -899,15 +899,13 @@ int CNetSession::HandleEvent(COVEvent& event) {
         if (!IsGameStarted())
             FollowHostWhileWaiting(event);
         if (event.GetType() == EVT_APPMSG_LOADGAME && !IsGameStarted()) {
-            // Started here with settings the host's start no longer has:
-            // this machine's world would not be the others'. It reports no
-            // ready; the lobby takes the host's start once the main loop
-            // has gone back to it.
-            // What the host sent after its start waits for the game the
-            // lobby then starts.
             // The game that waits is the host's from here on, and so is
             // what the host sent after its start: it runs it before its
-            // ready report.
+            // ready report. Started here with settings the host's start no
+            // longer has, this machine's world would not be the others':
+            // it reports no ready, and the lobby takes the host's start
+            // once the main loop has gone back to it (what the host sent
+            // after its start waits for the game the lobby then starts).
             if (m_game.guestStart.GameRunsHostStart() == CGuestStart::Answer::LeaveHostStart)
                 NoteSessionLine("The host started with settings other than this machine's start");
         }

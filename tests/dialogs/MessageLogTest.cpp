@@ -3,8 +3,6 @@
 // opening the setup popup of its type.
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "dialogs/events/TextItems.h"
 #include "dialogs/frame/GameFrameHooks.h"
 #include "dialogs/messages/MessageSetupPopup.h"
@@ -125,7 +123,7 @@ TEST_F(MessageLogTest, WordWrapOfTheTextItems) {
         {"short", 1},
         {"one\ntwo\rthree", 3},
         {"a b c d e f g h i j k l m n o p q r s t u v w x y z a b c d e f g", 0},
-        {word + " " + word, 2},
+        {word + " " + word, 0},
     };
     for (const Case& c : cases) {
         const auto lines = WrapTextLines(c.text, font, wrap);
@@ -133,18 +131,12 @@ TEST_F(MessageLogTest, WordWrapOfTheTextItems) {
             EXPECT_EQ(lines.size(), c.lines) << c.text;
         }
         for (size_t i = 0; i < lines.size(); ++i) {
-            // Continued lines begin with four spaces; no line but one
-            // holding a single too-wide word reaches the wrap width.
+            // Continued lines begin with four spaces; no line reaches the
+            // wrap width (a too-wide word breaks at it).
             if (i > 0 && c.text.find('\n') == std::string::npos) {
                 EXPECT_EQ(lines[i].substr(0, 4), "    ") << c.text;
             }
-            size_t words = 0;
-            std::istringstream in(lines[i]);
-            for (std::string w; in >> w;)
-                ++words;
-            if (words > 1) {
-                EXPECT_LT(font->GetTextWidth(lines[i]), wrap + font->GetTextWidth(" ")) << lines[i];
-            }
+            EXPECT_LT(font->GetTextWidth(lines[i]), wrap + font->GetTextWidth(" ")) << lines[i];
         }
     }
     // A word wider than the wrap width fills its line and breaks at the

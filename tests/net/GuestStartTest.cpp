@@ -100,6 +100,9 @@ TEST(GuestStartTest, EachMoveAnswersAndAStateThatCannotMeetAnEventRefusesIt) {
         // The undone START: the game goes, and reports nothing.
         {"an undone START's game", then(undone, {StartupFrame}), Answer::Nothing, State::Undone,
          false},
+        {"a game begun after its START was undone",
+         {PlayerStarts, HostChanged, GameBegins, StartupFrame}, Answer::Nothing, State::Undone,
+         false},
         {"the host's start to the undone game", then(undoneHostStarted, {GameRunsHostStart}),
          Answer::LeaveHostStart, State::HostStartedToUndoneGame, false},
         {"a game left that was not undone", then(ownStart, {GameLeft}), Answer::Refused,
