@@ -110,6 +110,23 @@ void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> 
         [](const KeptFloats& entry) { return std::string_view(entry.text); }, "a table");
 }
 
+void SaveExactFloatBlock(CSaveWriter& out, const void* table, std::span<const float> values) {
+    SaveKeptBlock<KeptFloats>(
+        out, table,
+        [&](CSaveWriter& to) {
+            for (const float value : values)
+                to.ExactFloat(value);
+        },
+        [&](const KeptFloats& entry, int32_t indent) {
+            return entry.indent == indent && SameNumbers(entry.bits, values);
+        },
+        [&](KeptFloats& entry, std::string_view text, int32_t indent) {
+            Keep(entry, text, indent, values);
+        },
+        [](const KeptFloats& entry) { return std::string_view(entry.text); },
+        "a table of exact numbers");
+}
+
 void SaveFloatFieldBlock(CSaveWriter& out, const void* block, std::span<const uint32_t> keywords,
                          std::span<const float> values) {
     SaveKeptBlock<KeptFields>(
