@@ -98,16 +98,40 @@ void SaveKeptBlock(CSaveWriter& out, const void* key, const Write& write, const 
 
 } // namespace
 
-void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> values) {
+namespace {
+
+// A table of numbers, written by write(out, values), kept while its
+// numbers and indent stay.
+template <class Write>
+void SaveKeptFloats(CSaveWriter& out, const void* table, std::span<const float> values,
+                    const Write& write, const char* what) {
     SaveKeptBlock<KeptFloats>(
-        out, table, [&](CSaveWriter& to) { to.Floats(values); },
+        out, table, [&](CSaveWriter& to) { write(to, values); },
         [&](const KeptFloats& entry, int32_t indent) {
             return entry.indent == indent && SameNumbers(entry.bits, values);
         },
         [&](KeptFloats& entry, std::string_view text, int32_t indent) {
             Keep(entry, text, indent, values);
         },
-        [](const KeptFloats& entry) { return std::string_view(entry.text); }, "a table");
+        [](const KeptFloats& entry) { return std::string_view(entry.text); }, what);
+}
+
+} // namespace
+
+void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> values) {
+    SaveKeptFloats(
+        out, table, values,
+        [](CSaveWriter& to, std::span<const float> numbers) { to.Floats(numbers); }, "a table");
+}
+
+void SaveExactFloatBlock(CSaveWriter& out, const void* table, std::span<const float> values) {
+    SaveKeptFloats(
+        out, table, values,
+        [](CSaveWriter& to, std::span<const float> numbers) {
+            for (const float value : numbers)
+                to.ExactFloat(value);
+        },
+        "a table of exact numbers");
 }
 
 void SaveFloatFieldBlock(CSaveWriter& out, const void* block, std::span<const uint32_t> keywords,

@@ -18,6 +18,10 @@ class CSaveWriter;
 // alone; what is kept for one is only used for numbers equal to its own.
 void SaveFloatBlock(CSaveWriter& out, const void* table, std::span<const float> values);
 
+// Writes the numbers as a block of the exact text (CSaveWriter::ExactFloat),
+// kept as SaveFloatBlock keeps a table.
+void SaveExactFloatBlock(CSaveWriter& out, const void* table, std::span<const float> values);
+
 // Writes the entries "keyword = number" (each keyword with the number at
 // its place) as a block, the next value: kept as SaveFloatBlock keeps a
 // table, while the keywords, the numbers and the indent are the ones the

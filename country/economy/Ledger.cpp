@@ -69,12 +69,10 @@ void SaveTable(CSaveWriter& out, std::span<const float> values) {
     SaveFloatBlock(out, values.data(), values);
 }
 
-// The values as a block of numbers that read back as they are.
+// The values as a block of numbers that read back as they are (kept as
+// text while they stay).
 void SaveExactTable(CSaveWriter& out, std::span<const float> values) {
-    out.Open();
-    for (const float value : values)
-        out.ExactFloat(value);
-    out.Close();
+    SaveExactFloatBlock(out, values.data(), values);
 }
 
 } // namespace

@@ -508,7 +508,10 @@ TEST_F(SaveWriterTest, AKeptTableOfNumbersFollowsEveryChange) {
     const uint32_t keys[] = {KW_TAX, KW_VALUE, KW_NAME, KW_TAG};
     const uint32_t otherKeys[] = {KW_TAX, KW_VALUE, KW_TAG, KW_NAME};
     const uint32_t* keywords = keys;
-    for (bool keyed : {false, true}) {
+    // A table of "%f" numbers, a keyed block and a table of exact numbers.
+    for (int kind = 0; kind < 3; ++kind) {
+        const bool keyed = kind == 1;
+        const bool exact = kind == 2;
         keywords = keys;
         for (int depth : {0, 2, 3})
             for (size_t c = 0; c <= std::size(changes); ++c) {
@@ -524,6 +527,8 @@ TEST_F(SaveWriterTest, AKeptTableOfNumbersFollowsEveryChange) {
                     w.Field(KW_ID).Int(1);
                     if (kept && keyed) {
                         SaveFloatFieldBlock(w.Field(KW_INCOME), table.data(), named, table);
+                    } else if (kept && exact) {
+                        SaveExactFloatBlock(w.Field(KW_INCOME), table.data(), table);
                     } else if (kept) {
                         SaveFloatBlock(w.Field(KW_INCOME), table.data(), table);
                     } else {
@@ -531,15 +536,20 @@ TEST_F(SaveWriterTest, AKeptTableOfNumbersFollowsEveryChange) {
                         for (size_t i = 0; i < table.size(); ++i) {
                             if (keyed)
                                 w.Field(named[i]);
-                            w.Float(table[i]);
+                            if (exact)
+                                w.ExactFloat(table[i]);
+                            else
+                                w.Float(table[i]);
                         }
                         w.Close();
                     }
                     for (int level = 0; level <= depth; ++level)
                         w.Close();
                 };
-                ExpectKeptAsWritten(script, std::string(keyed ? "keyed, " : "") + "depth " +
-                                                std::to_string(depth) + ", change " +
+                ExpectKeptAsWritten(script, std::string(keyed   ? "keyed, "
+                                                        : exact ? "exact, "
+                                                                : "") +
+                                                "depth " + std::to_string(depth) + ", change " +
                                                 std::to_string(c));
             }
     }
