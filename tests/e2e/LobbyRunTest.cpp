@@ -1279,6 +1279,9 @@ void AddStartAndClose(std::vector<std::string>& script, const std::string& close
     script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     script.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
     script.push_back(closeMonth + "+5 close");
+    // A guest dropped from the game never comes to that month: it ends
+    // then, and the test fails at once instead of at its limit.
+    script.push_back("host_lost+30 close");
 }
 
 // A game after a guest's START: the host's walk into its lobby; the guest
@@ -1425,8 +1428,7 @@ INSTANTIATE_TEST_SUITE_P(PassesAfterTheChange, AHostsStartRightAfterItsChange,
 // reads the host's first messages of its game with its start. The guest's
 // game runs them, on the plain road (the guest in its lobby) and after
 // its own START was undone (back in its lobby when the host starts, the
-// road where they went to the lobby before): both play one world for three
-// months.
+// road where they went to the lobby before): both play one world.
 struct JitteredStart {
     const char* name;
     bool afterUndoneStart;
@@ -1452,23 +1454,32 @@ TEST_P(AHostsFirstMessagesHandedOnWithItsStart, RunInTheGuestsGame) {
     // taken for a guest that never comes.
     game.host.env["ORVANDEL_NET_START_LIMIT"] = "600";
     const std::string under = std::string("jittered_start_") + GetParam().name;
+    // A guest dropped before its game's first day is back in the main menu
+    // and never comes to the closing month: it ends then.
+    const std::string goneClose = "host_gone+30 close";
+    // A first message of the host's game lost or run out of its place
+    // parts the two worlds in the first month already: that month's hash
+    // is compared, and the game closes as the next begins.
+    const std::string closeMonth = Moment(kFirstMonth + 1).name;
     if (GetParam().afterUndoneStart) {
         AfterAGuestsStart play;
         play.hostChange = HostChangesItsOptions();
+        play.guestBack = {goneClose};
+        play.closeMonth = closeMonth;
         ASSERT_TRUE(PlayAfterAGuestsStart(game, play)) << game.host.Stderr();
-        ExpectBackInTheLobbyAndOneWorld(game, under);
+        ExpectBackInTheLobbyAndOneWorld(game, under, "scenarios\\amber_coast",
+                                        {MonthDate(kFirstMonth)});
     } else {
-        const std::string closeMonth = Moment(kFirstMonth + 3).name;
         std::vector<std::string> guestScript = e2e::GuestJoinWalk();
         AddStartAndClose(guestScript, closeMonth);
+        guestScript.push_back(goneClose);
         ASSERT_TRUE(game.Play(PeerGameHostScript(closeMonth), guestScript)) << game.host.Stderr();
         game.Keep(under, {"e2e_stderr.txt", "log.txt"});
         ASSERT_EQ(game.hostCode, 0) << game.host.Stderr();
         ASSERT_EQ(game.guestCode, 0) << game.guest.Stderr();
         EXPECT_GE(game.guest.IndexOf("lobby: start scenarios\\amber_coast"), 0)
             << game.guest.Stderr();
-        ExpectDatesAgree(
-            game, {MonthDate(kFirstMonth), MonthDate(kFirstMonth + 1), MonthDate(kFirstMonth + 2)});
+        ExpectDatesAgree(game, {MonthDate(kFirstMonth)});
     }
     // The start went with messages of the host's game after it.
     const std::vector<uint32_t> handedOn = proxy.HandedOnWithTheStart();
