@@ -46,8 +46,8 @@ TEST(GuestStartTest, EachMoveAnswersAndAStateThatCannotMeetAnEventRefusesIt) {
     const std::vector<Event> ownStartReported = {PlayerStarts, GameBegins, StartupFrame};
     const std::vector<Event> hostToWaiting = {PlayerStarts, GameBegins, StartupFrame,
                                               HostStartArrives};
-    const std::vector<Event> waitingRan = {PlayerStarts, GameBegins, StartupFrame,
-                                           HostStartArrives, GameRunsHostStart};
+    const std::vector<Event> waitingRan = {PlayerStarts, GameBegins, StartupFrame, HostStartArrives,
+                                           GameRunsHostStart};
     const std::vector<Event> playing = {HostStartArrives, GameBegins, StartupFrame};
     const std::vector<Event> undone = {PlayerStarts, GameBegins, StartupFrame, HostChanged};
     const std::vector<Event> undoneHostStarted = {PlayerStarts, GameBegins, HostChanged,
@@ -70,8 +70,7 @@ TEST(GuestStartTest, EachMoveAnswersAndAStateThatCannotMeetAnEventRefusesIt) {
         // game that ran it.
         {"the lobby's game reports after the held start", then(lobbyGame, {StartupFrame}),
          Answer::ReleaseAndReportReady, State::Playing, false},
-        {"and never again", then(playing, {StartupFrame}), Answer::Nothing, State::Playing,
-         false},
+        {"and never again", then(playing, {StartupFrame}), Answer::Nothing, State::Playing, false},
         {"a START's game reports to the host's lobby", ownStart, Answer::Nothing,
          State::StartedHere, true},
         {"", then(ownStart, {StartupFrame}), Answer::ReportReady, State::StartedHere, false},
@@ -85,12 +84,12 @@ TEST(GuestStartTest, EachMoveAnswersAndAStateThatCannotMeetAnEventRefusesIt) {
         // A host's start while playing: not followed, no second report.
         {"a host's start while playing", then(playing, {HostStartArrives}), Answer::Refused,
          State::Playing, false},
-        {"run while playing", then(playing, {GameRunsHostStart}), Answer::Refused,
-         State::Playing, false},
+        {"run while playing", then(playing, {GameRunsHostStart}), Answer::Refused, State::Playing,
+         false},
         {"a report after it", then(playing, {HostStartArrives, GameRunsHostStart, StartupFrame}),
          Answer::Nothing, State::Playing, false},
-        {"a game begun while playing", then(playing, {GameBegins}), Answer::Refused,
-         State::Playing, false},
+        {"a game begun while playing", then(playing, {GameBegins}), Answer::Refused, State::Playing,
+         false},
         {"a START while playing", then(playing, {PlayerStarts}), Answer::Refused, State::Playing,
          false},
         // A start that never arrived is never run.
@@ -101,7 +100,9 @@ TEST(GuestStartTest, EachMoveAnswersAndAStateThatCannotMeetAnEventRefusesIt) {
         {"an undone START's game", then(undone, {StartupFrame}), Answer::Nothing, State::Undone,
          false},
         {"a game begun after its START was undone",
-         {PlayerStarts, HostChanged, GameBegins, StartupFrame}, Answer::Nothing, State::Undone,
+         {PlayerStarts, HostChanged, GameBegins, StartupFrame},
+         Answer::Nothing,
+         State::Undone,
          false},
         {"the host's start to the undone game", then(undoneHostStarted, {GameRunsHostStart}),
          Answer::LeaveHostStart, State::HostStartedToUndoneGame, false},
@@ -111,8 +112,8 @@ TEST(GuestStartTest, EachMoveAnswersAndAStateThatCannotMeetAnEventRefusesIt) {
         {"left twice", then(left, {GameLeft}), Answer::Refused, State::BackInLobby, false},
         {"the lobby that opens takes the settings again", then(left, {LobbyOpens}),
          Answer::TakeSettingsAgain, State::Lobby, false},
-        {"and only that lobby", then(left, {LobbyOpens, LobbyOpens}), Answer::Nothing,
-         State::Lobby, false},
+        {"and only that lobby", then(left, {LobbyOpens, LobbyOpens}), Answer::Nothing, State::Lobby,
+         false},
         {"the host's start after the game was left", then(left, {HostStartArrives, LobbyOpens}),
          Answer::TakeSettingsAgainAndHostStart, State::HostStarted, false},
         {"the host's start before it", then(leftHostStarted, {LobbyOpens}),

@@ -563,8 +563,8 @@ TEST_F(SessionTest, APeersNameIsCleanedWhereItEntersAndItsPartingIsOneLogLine) {
     host.HandleNetworkMessage(left);
 
     ASSERT_EQ(g_messageLog.size(), 1u);
-    EXPECT_EQ(g_messageLog[0], "The game of " + clean +
-                                   " parted from ours in March 1560: the player was dropped.");
+    EXPECT_EQ(g_messageLog[0],
+              "The game of " + clean + " parted from ours in March 1560: the player was dropped.");
     const std::string log = dir.ReadFile("log.txt");
     std::vector<std::string> lines;
     for (size_t at = 0; at < log.size();) {
@@ -580,16 +580,16 @@ TEST_F(SessionTest, APeersNameIsCleanedWhereItEntersAndItsPartingIsOneLogLine) {
     EXPECT_NE(lines[1].find("(" + clean + ") left"), std::string::npos) << lines[1];
     EXPECT_EQ(lines[2], clean + " has left the game.");
     for (const std::string& line : lines)
-        EXPECT_TRUE(std::all_of(line.begin(), line.end(),
-                                [](char c) { return static_cast<unsigned char>(c) >= 32; }))
-            << line;
+        EXPECT_TRUE(std::all_of(line.begin(), line.end(), [](char c) {
+            return static_cast<unsigned char>(c) >= 32;
+        })) << line;
 
     // The host's slot record of a guest: the same name kept as the box
     // takes it; one of control bytes alone is empty.
     CNetSession guest;
     guest.m_active = 1;
-    for (const auto& [name, kept] : {std::pair<std::string, std::string>{hostile, clean},
-                                     {"\n\r\x1b", ""}}) {
+    for (const auto& [name, kept] :
+         {std::pair<std::string, std::string>{hostile, clean}, {"\n\r\x1b", ""}}) {
         COVDataEvent record(EVT_PLAYER_DATA, g_broadcastId);
         record.Payload().Set(PlayerDataPayload::kSlot, 1u);
         record.Payload().Set(PlayerDataPayload::kPlayer, 2u);
@@ -937,9 +937,9 @@ TEST_F(SessionTest, AGuestTakesTheHostsStartOnceAndReportsReadyOnce) {
             g_scheduler.RunDue();
             g_scheduler.FlushSend();
             while (host->GetNetwork()->Receive(message))
-                readies += message.kind == MessageKind::Data &&
-                           BlockTypeId(message.data.data(), message.data.size()) ==
-                               EVT_BOOTUP_READY;
+                readies +=
+                    message.kind == MessageKind::Data &&
+                    BlockTypeId(message.data.data(), message.data.size()) == EVT_BOOTUP_READY;
         };
         g_netSession = guest.get();
         if (!c.lobby) {
