@@ -342,7 +342,7 @@ public:
     // The state of the game being started (and of its host).
     NetGameState m_game;
 
-    uint32_t m_sessionCount = 0;                // entries of the session list filled by enumeration
+    uint32_t m_sessionCount = 0; // entries of the session list filled by enumeration
     // 1 when the last enumeration heard a game that takes no new player:
     // its game has begun.
     uint8_t m_begunGameAnswered = 0;

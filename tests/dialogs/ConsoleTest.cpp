@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "data/Keywords.h"
 #include "ai/diplomacy/DiplomacyAgents.h"
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
+#include "data/Keywords.h"
 #include "data/Script.h"
 #include "dialogs/console/Console.h"
 #include "engine/Display.h"
