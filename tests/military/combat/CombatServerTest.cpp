@@ -397,14 +397,14 @@ TEST_F(CombatServerTest, AHeldArrivalCheckRunsAfterTheDeedsSentBeforeIt) {
     War(kThird, kNeutral);
     CNavalUnit& a = Fleet(kSea, 10, 0, 0, kPlayer);
     CNavalUnit& d = Fleet(kSea, 10, 0, 0, kNeutral);
-    CNavalUnit& newcomer = Fleet(kSea, 10, 0, 0, kThird);
-    for (CUnit* fleet : {static_cast<CUnit*>(&a), static_cast<CUnit*>(&d),
-                         static_cast<CUnit*>(&newcomer)})
-        fleet->SetIdleState();
+    a.SetIdleState();
+    d.SetIdleState();
     ASSERT_EQ(g_combatServer->TryStartCombat(*m_sea, a), kCombatNaval);
     auto* battle = dynamic_cast<CCombat*>(Combats(*m_sea).at(0));
     ASSERT_NE(battle, nullptr);
-    ASSERT_FALSE(newcomer.IsInCombat());
+    // It comes into the sea zone as the battle goes on.
+    CNavalUnit& newcomer = Fleet(kSea, 10, 0, 0, kThird);
+    newcomer.SetIdleState();
 
     const MessageReceiverFunction saved = g_broadcastReceivers[kSlotGameMenu];
     g_broadcastReceivers[kSlotGameMenu] = &RunInMessage;
