@@ -289,12 +289,13 @@ constexpr uint16_t kHostRequestType = 2;
 // one within another, and the type of the outermost.
 uint32_t g_sharedDepth = 0;
 uint32_t g_sharedOuterType = 0;
-// The host's deeds made meanwhile, in the order they were made and sent:
-// each runs here once the outermost message is done, where the other
-// machines, which receive it after that message, carry it out.
+// The host's deeds made meanwhile (requests to its servers that it sends
+// too among them), in the order they were made and sent: each runs here
+// once the outermost message is done, where the other machines, which
+// receive it after that message, carry it out.
 std::deque<std::unique_ptr<COVEvent>> g_heldDeeds;
-// The host's held work (HoldHostWork) and requests to its servers, in the
-// order they were made: each sends what it carries out as it runs, so it
+// The host's held work (HoldHostWork) and requests to its servers that it
+// does not send, in the order they were made: each sends what it carries out as it runs, so it
 // runs only once every deed sent before it has run here (every held deed:
 // the others carry out the deeds first), one at a time.
 struct HeldWork {
@@ -455,13 +456,12 @@ int COVEvent::Execute() {
     const bool hostDeed = m_local && (m_send || IsHostRequest(*this)) && IsHost();
     if (hostDeed && g_sharedDepth > 0) {
         if (std::unique_ptr<COVEvent> held = CreateEventCopy(*this)) {
-            if (IsHostRequest(*this)) {
-                if (m_send)
-                    g_scheduler.QueueSend(std::make_unique<COVNetEvent>(*this));
-                g_heldWork.push_back({std::move(held), {}});
-            } else {
+            // A request the others do not receive is the host's work alone.
+            if (m_send) {
                 g_scheduler.QueueSend(std::make_unique<COVNetEvent>(*this));
                 g_heldDeeds.push_back(std::move(held));
+            } else {
+                g_heldWork.push_back({std::move(held), {}});
             }
             return EVENT_NOT_HANDLED;
         }
