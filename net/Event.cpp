@@ -289,16 +289,22 @@ constexpr uint16_t kHostRequestType = 2;
 // one within another, and the type of the outermost.
 uint32_t g_sharedDepth = 0;
 uint32_t g_sharedOuterType = 0;
-// The host's deeds made meanwhile, in the order they were made: each runs
-// here once the outermost message is done, where the other machines, which
+// The host's deeds made meanwhile (requests to its servers that it sends
+// too among them), in the order they were made and sent: each runs here
+// once the outermost message is done, where the other machines, which
 // receive it after that message, carry it out.
-// A held entry is a deed, or a piece of the host's work (RunHostWork).
-struct HeldDeed {
-    std::unique_ptr<COVEvent> deed;
+std::deque<std::unique_ptr<COVEvent>> g_heldDeeds;
+// The host's held work (HoldHostWork) and requests to its servers that it
+// does not send, in the order they were made: each sends what it carries out as it runs, so it
+// runs only once every deed sent before it has run here (every held deed:
+// the others carry out the deeds first), one at a time.
+struct HeldWork {
+    std::unique_ptr<COVEvent> request;
     std::function<void()> work;
 };
-std::deque<HeldDeed> g_heldDeeds;
-// The held deed being carried out now.
+std::deque<HeldWork> g_heldWork;
+bool g_heldWorkRunning = false;
+// The held deed or request being carried out now.
 const COVEvent* g_heldDeedRunning = nullptr;
 
 // The clock's messages, which every machine makes for itself or takes from
@@ -351,25 +357,39 @@ public:
     void Close() {
         if (!m_counted || g_sharedDepth != 1)
             return;
-        while (!g_heldDeeds.empty()) {
-            HeldDeed held = std::move(g_heldDeeds.front());
-            g_heldDeeds.pop_front();
-            g_sharedDepth = 0;
-            const COVEvent* const outer = g_heldDeedRunning;
-            if (held.deed) {
-                g_sharedOuterType = held.deed->GetType();
-                g_heldDeedRunning = held.deed.get();
-                held.deed->Execute();
+        for (;;) {
+            if (!g_heldDeeds.empty()) {
+                std::unique_ptr<COVEvent> deed = std::move(g_heldDeeds.front());
+                g_heldDeeds.pop_front();
+                g_sharedOuterType = deed->GetType();
+                RunHeld(deed.get(), [&deed] { deed->Execute(); });
+            } else if (!g_heldWork.empty() && !g_heldWorkRunning) {
+                HeldWork held = std::move(g_heldWork.front());
+                g_heldWork.pop_front();
+                g_heldWorkRunning = true;
+                if (held.request)
+                    RunHeld(held.request.get(), [&held] { held.request->Execute(); });
+                else
+                    RunHeld(nullptr, held.work);
+                g_heldWorkRunning = false;
             } else {
-                g_heldDeedRunning = nullptr;
-                held.work();
+                break;
             }
-            g_heldDeedRunning = outer;
-            g_sharedDepth = 1;
         }
     }
 
 private:
+    // Runs a held entry outside the message that held it.
+    template <typename Run>
+    static void RunHeld(const COVEvent* event, const Run& run) {
+        g_sharedDepth = 0;
+        const COVEvent* const outer = g_heldDeedRunning;
+        g_heldDeedRunning = event;
+        run();
+        g_heldDeedRunning = outer;
+        g_sharedDepth = 1;
+    }
+
     bool m_counted;
 };
 
@@ -400,12 +420,12 @@ bool IsSharedMessageRunning() {
 bool HoldHostWork(std::function<void()> work) {
     if (!work || g_sharedDepth == 0 || !IsHost())
         return false;
-    g_heldDeeds.push_back({nullptr, std::move(work)});
+    g_heldWork.push_back({nullptr, std::move(work)});
     return true;
 }
 
 uint32_t HeldHostDeedCount() {
-    return static_cast<uint32_t>(g_heldDeeds.size());
+    return static_cast<uint32_t>(g_heldDeeds.size() + g_heldWork.size());
 }
 
 namespace {
@@ -436,9 +456,13 @@ int COVEvent::Execute() {
     const bool hostDeed = m_local && (m_send || IsHostRequest(*this)) && IsHost();
     if (hostDeed && g_sharedDepth > 0) {
         if (std::unique_ptr<COVEvent> held = CreateEventCopy(*this)) {
-            if (m_send)
+            // A request the others do not receive is the host's work alone.
+            if (m_send) {
                 g_scheduler.QueueSend(std::make_unique<COVNetEvent>(*this));
-            g_heldDeeds.push_back({std::move(held), {}});
+                g_heldDeeds.push_back(std::move(held));
+            } else {
+                g_heldWork.push_back({std::move(held), {}});
+            }
             return EVENT_NOT_HANDLED;
         }
     }

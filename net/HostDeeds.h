@@ -27,9 +27,11 @@ class COVEvent;
 bool IsSharedMessageRunning();
 // The host's work that decides from what it carries out at once (a combat
 // server that makes a combat and fills it): while a message that every
-// machine carries out runs on the host, it is held with the deeds and runs
-// in its turn after that message, what it carries out at once within it;
-// answers whether it was held (otherwise the caller does it now).
+// machine carries out runs on the host, it is held and runs after that
+// message, what it carries out at once within it. It sends as it runs, so
+// it runs (as a held request does) only once every held deed has run here,
+// one held work or request at a time; answers whether it was held
+// (otherwise the caller does it now).
 bool HoldHostWork(std::function<void()> work);
 // The host's deeds held now, not yet carried out here.
 uint32_t HeldHostDeedCount();

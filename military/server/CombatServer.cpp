@@ -169,9 +169,17 @@ void CCombatServer::CheckCombats(CCountry& country) {
 }
 
 void CCombatServer::CheckUnitArrival(CUnit& unit, int32_t provinceId) {
+    // Held, it runs after the deeds sent before it: the unit may have moved
+    // on, be gone or dying, or have joined a battle there meanwhile.
     if (HoldHostWork([id = unit.GetId(), provinceId] {
-            if (CUnit* found = FindUnitById(id); found && g_combatServer)
-                g_combatServer->CheckUnitArrival(*found, provinceId);
+            CUnit* found = FindUnitById(id);
+            if (!found || !g_combatServer || found->dying || found->GetLocation() != provinceId)
+                return;
+            const CCombat* combat =
+                found->GetCombat().IsNull() ? nullptr : FindCombatById(found->GetCombat());
+            if (combat && !combat->ended && combat->GetProvinceId() == provinceId)
+                return;
+            g_combatServer->CheckUnitArrival(*found, provinceId);
         }))
         return;
     CProvince* province = provinceId != 0 ? GetProvince(provinceId) : nullptr;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "country/rebels/RebelTally.h"
 #include "engine/Random.h"
 #include "military/combat/Battle.h"
@@ -11,6 +13,7 @@
 #include "military/server/UnitServer.h"
 #include "military/units/LandUnit.h"
 #include "net/EventTypes.h"
+#include "net/Receivers.h"
 #include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "tests/military/UnitMovementTestFixture.h"
@@ -18,6 +21,16 @@
 #include "world/ProvinceWork.h"
 
 namespace {
+
+// What a message from another machine does on the host, run by the first
+// receiver of the broadcast chain.
+std::function<void()> g_inMessage;
+
+int RunInMessage(COVEvent&) {
+    if (g_inMessage)
+        g_inMessage();
+    return EVENT_CONSUMED;
+}
 
 class CombatServerTest : public test::UnitMovementTest {
 protected:
@@ -371,6 +384,54 @@ TEST_F(CombatServerTest, AStoppedUnitIsCheckedWhereItStands) {
     a.CancelMovement(); // on the host: the arrival check where it stands
     EXPECT_TRUE(a.IsInCombat());
     EXPECT_TRUE(d.IsInCombat());
+}
+
+// Inside a message that every machine carries out, the host's arrival check
+// for a fleet is held, and so is the fleet's joining a battle decided after
+// it in the same message: the others carry out the joining (sent at once)
+// before whatever the check decides as it runs, and so must the host. Run
+// first, the check put the fleet into the battle a second time.
+TEST_F(CombatServerTest, AHeldArrivalCheckRunsAfterTheDeedsSentBeforeIt) {
+    constexpr int32_t kThird = 3;
+    AddCountry(std::make_unique<CCountry>(kThird));
+    War(kThird, kNeutral);
+    CNavalUnit& a = Fleet(kSea, 10, 0, 0, kPlayer);
+    CNavalUnit& d = Fleet(kSea, 10, 0, 0, kNeutral);
+    a.SetIdleState();
+    d.SetIdleState();
+    ASSERT_EQ(g_combatServer->TryStartCombat(*m_sea, a), kCombatNaval);
+    auto* battle = dynamic_cast<CCombat*>(Combats(*m_sea).at(0));
+    ASSERT_NE(battle, nullptr);
+    // It comes into the sea zone as the battle goes on.
+    CNavalUnit& newcomer = Fleet(kSea, 10, 0, 0, kThird);
+    newcomer.SetIdleState();
+
+    const MessageReceiverFunction saved = g_broadcastReceivers[kSlotGameMenu];
+    g_broadcastReceivers[kSlotGameMenu] = &RunInMessage;
+    g_inMessage = [&] {
+        g_combatServer->CheckUnitArrival(newcomer, kSea);
+        EXPECT_FALSE(newcomer.IsInCombat()) << "the check is held";
+        EXPECT_TRUE(battle->AssignUnit(newcomer));
+        EXPECT_FALSE(newcomer.IsInCombat()) << "the joining is held";
+    };
+    COVSimpleEvent message(EVT_UNITMOVE_ADD_DEST, g_broadcastId);
+    message.SetNetSender(1);
+    message.Execute();
+    g_inMessage = nullptr;
+    g_broadcastReceivers[kSlotGameMenu] = saved;
+
+    EXPECT_EQ(newcomer.GetCombat(), battle->GetId());
+    int listed = 0;
+    for (CProvinceCombat* each : Combats(*m_sea)) {
+        auto* combat = dynamic_cast<CCombat*>(each);
+        ASSERT_NE(combat, nullptr);
+        for (CCombatSide* side : {&combat->Attackers(), &combat->Defenders()})
+            for (CUnit* unit : side->UnitsInOrder()) {
+                EXPECT_EQ(unit->GetCombat(), combat->GetId()) << unit->GetName();
+                listed += unit == &newcomer ? 1 : 0;
+            }
+    }
+    EXPECT_EQ(listed, 1) << "the newcomer stands in one battle, once";
 }
 
 } // namespace
