@@ -380,8 +380,7 @@ public:
 
 private:
     // Runs a held entry outside the message that held it.
-    template <typename Run>
-    static void RunHeld(const COVEvent* event, const Run& run) {
+    template <typename Run> static void RunHeld(const COVEvent* event, const Run& run) {
         g_sharedDepth = 0;
         const COVEvent* const outer = g_heldDeedRunning;
         g_heldDeedRunning = event;
