@@ -1,12 +1,12 @@
 // "The Known World 1492" as Portugal at the fastest speed, the player's
 // notices set to the log rather than to boxes, left alone: the set-up's
-// clicks, the briefing's button and the speed, nothing more. On February 5,
+// clicks, the briefing's button and the speed, nothing more. On October 17,
 // 1496 Castile's war on Brenmark brings Portugal an ally's call to arms; it
 // waits unanswered for its two months and its blinking, and is declined:
 // once, with one notice of the broken word, and the game plays on into the
-// summer. (Declining, the letter stood in its column past its deadline
+// spring. (Declining, the letter stood in its column past its deadline
 // while the host's dishonour came back to the screen, and declined again
-// without end: the program died of its stack in May 1496.)
+// without end: the program died of its stack some months later.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char* kBriefingButton = "511 402";
 // The clock of the game in which the call comes (its seed).
-constexpr const char* kClock = "2026 12 4 17 10 4 0 0";
+constexpr const char* kClock = "2026 12 4 17 10 12 0 0";
 
 // The player's settings with every notice off the boxes: none opens as a
 // box or pauses the game, so every letter waits in the column.
@@ -52,38 +52,42 @@ TEST(ProgramUnansweredLetters, PortugalLeftAloneOutlivesTheCallToArmsItLeftUnans
     for (uint32_t i = 1; i <= 7; ++i)
         lines.push_back(std::to_string(g + 40 + i) + " keydown 107");
     lines.push_back(std::to_string(g + 48) + " keyup 17");
-    // The months count from 0: July 1496.
-    lines.push_back("month-1496-6+2 close");
+    // The months count from 0: April 1497.
+    lines.push_back("month-1497-3+2 close");
 
     ASSERT_EQ(run.Run(lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
 
-    // The letters waiting after each month of 1496, and the notices of a
-    // broken word.
+    // The letters waiting as each month from October 1496 begins, and the
+    // notices of a broken word.
     std::vector<std::string> months;
     std::vector<int> letters;
     int brokenWords = 0;
+    bool counting = false;
     for (const std::string& line : run.Lines()) {
-        if (line.rfind("month ", 0) == 0)
+        if (line.rfind("month ", 0) == 0) {
             months.push_back(line.substr(6, line.find(' ', 6) - 6));
+            counting = counting || months.back() == "1496-9";
+        }
         int popups = 0;
         int waiting = 0;
         if (std::sscanf(line.c_str(), "waiting %d popups %d letters", &popups, &waiting) == 2 &&
-            !months.empty() && months.back().rfind("1496-", 0) == 0)
+            counting)
             letters.push_back(waiting);
         if (line.rfind("notice ", 0) == 0 &&
-            line.find(", 1496 : We broke our word:") != std::string::npos)
+            line.find(" : We broke our word:") != std::string::npos)
             ++brokenWords;
     }
     ASSERT_FALSE(months.empty()) << run.Stderr();
-    EXPECT_EQ(months.back(), "1496-6") << "the clock did not reach July 1496";
-    // January to July: the call waits in March, April and May, and is
-    // gone in June.
+    EXPECT_EQ(months.back(), "1497-3") << "the clock did not reach April 1497";
+    // October 1496 to April 1497: the call waits as November, December,
+    // January and February begin, and is gone in March.
     ASSERT_EQ(letters.size(), 7u) << run.Stderr();
-    EXPECT_EQ(letters[1], 0);
-    for (size_t month : {2u, 3u, 4u})
-        EXPECT_EQ(letters[month], 1) << "1496-" << month;
+    EXPECT_EQ(letters[0], 0);
+    for (size_t month : {1u, 2u, 3u, 4u})
+        EXPECT_EQ(letters[month], 1) << "month " << month << " after October 1496";
     EXPECT_EQ(letters[5], 0);
+    EXPECT_EQ(letters[6], 0);
     EXPECT_EQ(brokenWords, 1) << run.Stderr();
 }
 
