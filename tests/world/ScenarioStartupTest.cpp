@@ -227,6 +227,25 @@ TEST_F(ScenarioStartupTest, TheGameEndsInTheChosenYearOnlyInAStandardGame) {
     }
 }
 
+// The trial's answer for "chosen.ovg" as the program starts a game from
+// it (the game before ends, the new one starts from the file), its lines
+// told.
+std::vector<std::string> TrialLinesOf(CScenario& scenario) {
+    static CScenario* running = nullptr;
+    static std::vector<std::string> lines;
+    running = &scenario;
+    lines.clear();
+    const auto start = [](const std::string& file, uint32_t seed) {
+        running->Shutdown();
+        running->seed = seed;
+        running->SetFileName(file);
+        running->Init();
+    };
+    const auto tell = [](const std::string& line) { lines.push_back(line); };
+    AnswerGameFileTrial("chosen.ovg", 7, start, tell, 40);
+    return lines;
+}
+
 // A game file's end year lies from its start year to the calendar's last:
 // one before the start or past the calendar is read as a file without one
 // (the standard year), and a game whose end year lies before its own date
@@ -236,16 +255,6 @@ TEST_F(ScenarioStartupTest, TheGameEndsInTheChosenYearOnlyInAStandardGame) {
 TEST_F(ScenarioStartupTest, AnEndYearOutsideTheGamesYearsIsReadAsTheStandardYearOrRefused) {
     WriteScenario();
     CScenario scenario("scenario.ovg", 0);
-    static CScenario* running = nullptr;
-    static std::vector<std::string> lines;
-    running = &scenario;
-    const auto start = [](const std::string& file, uint32_t seed) {
-        running->Shutdown();
-        running->seed = seed;
-        running->SetFileName(file);
-        running->Init();
-    };
-    const auto tell = [](const std::string& line) { lines.push_back(line); };
     struct Case {
         const char* endYear;
         int32_t read; // 0: refused as damaged
@@ -261,8 +270,7 @@ TEST_F(ScenarioStartupTest, AnEndYearOutsideTheGamesYearsIsReadAsTheStandardYear
                             c.endYear +
                             " }\ncountry = { tag = ENG }\nglobaldata = {\n\tstartdate = { year = "
                             "1510 }\n\tenddate = { year = 1600 }\n}\n");
-        lines.clear();
-        AnswerGameFileTrial("chosen.ovg", 7, start, tell, 40);
+        const std::vector<std::string> lines = TrialLinesOf(scenario);
         ASSERT_FALSE(lines.empty());
         if (c.read == 0) {
             EXPECT_TRUE(lines.back().starts_with("answer refused ")) << lines.back();
@@ -485,23 +493,10 @@ TEST_F(ScenarioStartupTest, ATrialAnswersWhetherAGameStartsFromTheFileWhole) {
         {written, nullptr, 1492},
         {head + "globaldata = {\n\tstartdate = { year = 1550 }\n}\n", nullptr, 1550},
     };
-    static CScenario* running = nullptr;
-    static std::vector<std::string> lines;
-    running = &scenario;
-    // As the program starts a game: the game before ends, the new one
-    // starts from the file.
-    const auto start = [](const std::string& file, uint32_t seed) {
-        running->Shutdown();
-        running->seed = seed;
-        running->SetFileName(file);
-        running->Init();
-    };
-    const auto tell = [](const std::string& line) { lines.push_back(line); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         m_dir.WriteFile("chosen.ovg", c.text);
-        lines.clear();
-        AnswerGameFileTrial("chosen.ovg", 7, start, tell, 40);
+        const std::vector<std::string> lines = TrialLinesOf(scenario);
         ASSERT_GE(lines.size(), 2u);
         // Progress from where the caller's part ended to the whole, then
         // the answer.
