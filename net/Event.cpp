@@ -283,8 +283,6 @@ int COVEvent::RunScriptHooks() {
 
 namespace {
 
-constexpr uint16_t kHostRequestType = 2;
-
 // The messages that every machine carries out being carried out here now,
 // one within another, and the type of the outermost.
 uint32_t g_sharedDepth = 0;
@@ -319,7 +317,7 @@ bool IsClockType(uint32_t type) {
 // decides there, and its handler reads what it has just carried out; the
 // other machines' servers do nothing with it.
 bool IsHostRequest(const COVEvent& event) {
-    return event.GetReceiver().type == kHostRequestType;
+    return event.GetReceiver().type == kHostRequestIdType;
 }
 
 // A message that every machine carries out: one that is sent from here and
