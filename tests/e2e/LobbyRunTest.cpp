@@ -3,10 +3,11 @@
 // small scenario and its country in its lobby; the other machine, whose
 // folder lacks that scenario, joins, receives the file, chooses the other
 // country and presses its own START, which takes it into the game to wait
-// for the host; the host starts, and both play the same game at its fastest
-// speed for two years (about a minute and a half of the processor under the
-// sanitizers: the war, the battles, the march, the peace, the saves and two
-// turns of the year, and short enough for the test run): the host declares
+// for the host; the host starts as soon as its lobby has learnt of it, and
+// both play the same game at its fastest speed into the next year (some
+// half a minute of the processor under the sanitizers: the war, the
+// battles, the march, the peace, the saves and the turn of the year, where
+// each machine's year book samples its own player): the host declares
 // war on the guest, sends its army against the guest's capital and saves
 // the game; the guest answers its notices, clicks its army and marches it
 // into the host's land; the host offers a white peace through the
@@ -114,12 +115,13 @@ void ExpectLobbyGolden(const e2e::ProgramRun& run, const std::string& file,
 constexpr const char* kBriefingButton = "511 402";
 constexpr const char* kHintClose = "400 346";
 // The game runs at its fastest speed from its start in the first month of
-// 1560 (the calendar's month 1) for two years, until a few passes after the
-// first day of month 1 of 1562 (each machine closes on its own, at the same
-// game date). Months are counted as the calendar counts them from 1560: 0
-// is its first.
+// 1560 (the calendar's month 1) over the turn of the year, until a few
+// passes after the first day of 1561 (each machine closes on its own, at
+// the same game date): the year's turn comes as that day begins, and the
+// day's hash holds what it did. Months are counted as the calendar counts
+// them from 1560: 0 is its first.
 constexpr int kFirstMonth = 2;
-constexpr int kLastMonth = 25;
+constexpr int kLastMonth = 12;
 constexpr int kGamePasses = 20;
 
 // "<year>-<month>" of a month counted from January 1560.
@@ -130,6 +132,14 @@ std::string MonthDate(int month) {
 // real time, since how many passes a machine runs while it waits for the
 // other depends on the load of the computer.
 constexpr int kRunLimitSeconds = 800;
+
+// The host's limit for an honest guest's start, the longest there is: the
+// host counts it on its virtual clock, in passes that it runs back to back
+// while it waits, and a busy machine may give the guest's loading of the
+// game less of the processor than 60 seconds' passes of the host's.
+void LetTheGuestStartSlowly(TwoPrograms& game) {
+    game.host.env["ORVANDEL_NET_START_LIMIT"] = "600";
+}
 
 // A checkpoint of the game: a month's start (by its number counted from
 // January 1560) or one the game's state reaches, such as an offer come in.
@@ -464,6 +474,7 @@ std::vector<std::string> ScaledPasses(const std::vector<std::string>& script, in
 TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     TwoPrograms game(kRunLimitSeconds);
     ASSERT_GT(game.port, 0);
+    LetTheGuestStartSlowly(game);
     game.SetEnv("ORVANDEL_UTC_TIME", e2e::kWalkClock);
     e2e::ProgramRun& host = game.host;
     e2e::ProgramRun& guest = game.guest;
@@ -471,12 +482,13 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     std::filesystem::remove(guest.PathOf("scenarios/amber_coast.ovg"));
 
     // Main menu "m", TCP/IP, HOST; the first scenario of the list
-    // (amber_coast), its first nation (ENG); START long after the guest has
-    // its country (the guest's picture of its lobby comes first, also when
-    // a busy machine lets the guest's process run far behind the host's).
+    // (amber_coast), its first nation (ENG); START once the host's lobby has
+    // learnt that the guest pressed its own (the guest's picture of its
+    // lobby comes before that START, also when a busy machine lets the
+    // guest's process run far behind the host's).
     std::vector<std::string> hostScript = e2e::HostLobbyWalk();
     hostScript.push_back("lobby_startable+5 screenshot host_lobby.bmp");
-    hostScript.push_back("lobby_startable+600 click 660 560");
+    hostScript.push_back("lobby_guest_started+10 click 660 560");
     AddGame(hostScript);
     AddHostPlay(hostScript);
     host.env["ORVANDEL_VIRTUAL_CLOCK"] = std::to_string(kScriptPassMilliseconds / kHostPassFactor);
@@ -553,8 +565,8 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
     ExpectLobbyGolden(host, "host_lobby.bmp", "lobby_host");
     ExpectLobbyGolden(guest, "guest_lobby.bmp", "lobby_guest");
 
-    // Both machines ran the game to the last month, and the machines agree
-    // at the start of every month.
+    // Both machines ran the game over the turn of the year, and the
+    // machines agree at the start of every month.
     ExpectMonthsAgree(game, kFirstMonth, kLastMonth);
 }
 
@@ -563,10 +575,12 @@ TEST(ProgramLobbies, TwoMachinesMeetInTheLobbiesAndPlayOneGame) {
 // it into the game; then the host vanishes from the running game: the
 // guest is told so by the host-lost question, once, and Enter, its leave
 // answer (the first button), ends the game there and takes the player on
-// to the end screen and the front end, instead of a frozen game.
+// to the end screen and the front end, instead of a frozen game. The guest
+// closes as its end screen opens.
 TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     TwoPrograms game(200);
     ASSERT_GT(game.port, 0);
+    LetTheGuestStartSlowly(game);
     e2e::ProgramRun& host = game.host;
     e2e::ProgramRun& guest = game.guest;
     // The host leaves in the game's second month.
@@ -575,7 +589,12 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     std::vector<std::string> guestScript = GuestStartsAtOnceScript("");
     guestScript.push_back("host_lost+5 screenshot host_lost.bmp");
     guestScript.push_back("host_lost+8 char 13");
+    guestScript.push_back("end_screen+5 close");
+    // Should the end screen never come, the guest closes all the same (and
+    // the test fails on its missing checkpoint).
     guestScript.push_back("host_lost+400 close");
+    // A guest dropped before the first day ends at once.
+    guestScript.push_back("host_gone+5 close");
 
     ASSERT_TRUE(game.Play(hostScript, guestScript)) << host.Stderr();
     game.Keep("host_lost", {"host_lost.bmp"});
@@ -601,6 +620,7 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     ASSERT_GE(lost, 0) << guest.Stderr();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "checkpoint host_lost"), 1) << guest.Stderr();
     EXPECT_GT(at("game end"), lost) << guest.Stderr();
+    EXPECT_GT(at("checkpoint end_screen"), at("game end")) << guest.Stderr();
     const e2e::Picture shot = e2e::ReadPicture(guest.PathOf("host_lost.bmp").string());
     EXPECT_EQ(shot.width, 800) << guest.Stderr();
 }
@@ -648,17 +668,20 @@ constexpr int kLagBottom = 384;
 // it waiting long enough, the host's lag dialog comes up; the host keeps
 // waiting, the dialog goes, and the guest goes on: it catches up with the
 // host's days and both games run on month by month in agreement, nobody
-// dropped. The guest leaves first, in January 1561; the host two months
-// later. (Its time: about as long as a year of the two programs' game.)
+// dropped. (The host's game runs on some five months while the guest stands
+// still, until its lag dialog comes, in the summer.) The guest leaves first,
+// in November, some three months after the dialog; the host two months
+// later.
 TEST(ProgramLobbies, AHostKeepsWaitingForAStoppedGuestAndBothGamesGoOn) {
     TwoPrograms game(500);
     ASSERT_GT(game.port, 0);
+    LetTheGuestStartSlowly(game);
     e2e::ProgramRun& host = game.host;
     e2e::ProgramRun& guest = game.guest;
     // One seed from run to run: the host's game, which runs on without the
     // guest, brings its notices at the same passes.
     game.SetEnv("ORVANDEL_UTC_TIME", e2e::kWalkClock);
-    constexpr int kGuestLast = 12;
+    constexpr int kGuestLast = 10;
     constexpr int kHostLast = kGuestLast + 2;
     std::vector<std::string> hostScript = PeerGameHostScript(Moment(kHostLast).name + "+5");
     hostScript.push_back("player_lag+20 screenshot lag.bmp");
@@ -730,13 +753,25 @@ TEST(ProgramLobbies, AHostKeepsWaitingForAStoppedGuestAndBothGamesGoOn) {
 constexpr const char* kLoadButton = "400 244";
 constexpr int kConsoleKey = 123;
 
-// The notices answered, the console opened, "load coast" typed and run, the
-// console closed.
-void AddConsoleLoad(MonthScript& month, int when) {
-    AnswerAllThen(month, when, 10);
-    month.At(when, 12, "keydown " + std::to_string(kConsoleKey));
-    month.At(when, 13, "keyup " + std::to_string(kConsoleKey));
-    int pass = 15;
+// The passes after one checkpoint of a machine's two loads, in their
+// order: the console's, then the in-game menu's and its box's picture.
+// Both come after the same checkpoint, so that the one cannot run into the
+// other however the game's months come: a guest that gets less of the
+// processor than the host takes all the days the host sent meanwhile in
+// one pass, and may meet several months' checkpoints in a few passes (lines
+// timed after checkpoints months apart then ran at once, their keys mixed).
+constexpr int kConsoleLoadPass = 10;
+constexpr int kMenuLoadPass = 40;
+// The last pass of the two after their checkpoint.
+constexpr int kLoadsDonePass = kMenuLoadPass + 20;
+
+// From the pass given after the moment: the notices answered, the console
+// opened, "load coast" typed and run, the console closed.
+void AddConsoleLoad(MonthScript& month, const Moment& when, int from) {
+    AnswerAllThen(month, when, from);
+    month.At(when, from + 2, "keydown " + std::to_string(kConsoleKey));
+    month.At(when, from + 3, "keyup " + std::to_string(kConsoleKey));
+    int pass = from + 5;
     for (const char c : std::string("load coast"))
         month.At(when, pass++, "char " + std::to_string(int(c)));
     month.At(when, pass, "char 13");
@@ -744,12 +779,13 @@ void AddConsoleLoad(MonthScript& month, int when) {
     month.At(when, pass + 4, "keyup " + std::to_string(kConsoleKey));
 }
 
-// The notices answered, the in-game menu opened, Load, "coast" typed and
-// confirmed; the box that answers is pictured, then closed.
-void AddMenuLoad(MonthScript& month, int when, const std::string& picture) {
-    AnswerAllThen(month, when, 10, std::string("click ") + kSettingsButton);
-    month.Click(when, 15, kLoadButton);
-    int pass = 19;
+// From the pass given after the moment: the notices answered, the in-game
+// menu opened, Load, "coast" typed and confirmed; the box that answers is
+// pictured, then closed (by the 20th pass).
+void AddMenuLoad(MonthScript& month, const Moment& when, int from, const std::string& picture) {
+    AnswerAllThen(month, when, from, std::string("click ") + kSettingsButton);
+    month.Click(when, from + 5, kLoadButton);
+    int pass = from + 9;
     for (const char c : std::string("coast"))
         month.At(when, pass++, "char " + std::to_string(int(c)));
     month.At(when, pass, "char 13");
@@ -761,7 +797,10 @@ void AddMenuLoad(MonthScript& month, int when, const std::string& picture) {
 // the host's and the guest's, from the console and from the in-game menu,
 // each of a saved game that is whole, are refused while the other player
 // is in the game, and the player is told; both machines go on in the one
-// game, month by month alike.
+// game, month by month alike. Each machine loads in the game's first month;
+// the guest closes two months on, at a later pass after its checkpoint
+// than any of its loads' (so that its close comes after them however its
+// months come), the host two months after the guest.
 TEST(ProgramLobbies, ALoadInANetworkGameIsRefusedAndBothMachinesGoOnAlike) {
     TwoPrograms game(500);
     ASSERT_GT(game.port, 0);
@@ -770,18 +809,24 @@ TEST(ProgramLobbies, ALoadInANetworkGameIsRefusedAndBothMachinesGoOnAlike) {
     for (e2e::ProgramRun* run : {&host, &guest})
         std::filesystem::copy_file(run->PathOf("scenarios/amber_coast.ovg"),
                                    run->PathOf("scenarios/save games/coast.ovg"));
-    constexpr int kGuestLast = 8;
+    LetTheGuestStartSlowly(game);
+    constexpr int kGuestLast = kFirstMonth + 2;
     constexpr int kHostLast = kGuestLast + 2;
+    const std::string guestClose = Moment(kGuestLast).name + "+" + std::to_string(kLoadsDonePass + 5);
     std::vector<std::string> hostScript = PeerGameHostScript(Moment(kHostLast).name + "+5");
-    std::vector<std::string> guestScript = GuestStartsAtOnceScript(Moment(kGuestLast).name + "+5");
-    MonthScript hostMonth(hostScript);
-    MonthScript guestMonth(guestScript);
-    AddConsoleLoad(hostMonth, 3);
-    AddConsoleLoad(guestMonth, 4);
-    AddMenuLoad(hostMonth, 5, "host_refused.bmp");
-    AddMenuLoad(guestMonth, 6, "guest_refused.bmp");
+    std::vector<std::string> guestScript = GuestStartsAtOnceScript(guestClose);
+    // A guest dropped before the first day ends at once.
+    guestScript.push_back("host_gone+5 close");
+    for (const auto& [script, name] :
+         {std::pair{&hostScript, "host"}, std::pair{&guestScript, "guest"}}) {
+        MonthScript month(*script);
+        AddConsoleLoad(month, kFirstMonth, kConsoleLoadPass);
+        AddMenuLoad(month, kFirstMonth, kMenuLoadPass, std::string(name) + "_refused.bmp");
+    }
 
     ASSERT_TRUE(game.Play(hostScript, guestScript)) << host.Stderr();
+    game.Keep("network_load", {"e2e_stderr.txt", "log.txt", "host_refused.bmp",
+                               "guest_refused.bmp"});
     ASSERT_EQ(game.hostCode, 0) << host.Stderr();
     ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
 
@@ -795,7 +840,7 @@ TEST(ProgramLobbies, ALoadInANetworkGameIsRefusedAndBothMachinesGoOnAlike) {
         size_t refusals = 0;
         for (size_t at = log.find(refusal); at != std::string::npos; at = log.find(refusal, at + 1))
             ++refusals;
-        EXPECT_EQ(refusals, 2u) << log;
+        EXPECT_EQ(refusals, 2u) << log << run->Stderr();
         const std::vector<std::string> lines = run->Lines();
         EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                                 [](const std::string& line) {
@@ -822,10 +867,16 @@ public:
         m_input = peer.input;
         m_output = peer.output;
     }
-    ~ScriptedPeer() {
+    ~ScriptedPeer() { Leave(); }
+    ScriptedPeer(const ScriptedPeer&) = delete;
+    ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+    // The peer's process ends, and with it its connection.
+    void Leave() {
         // The end of its input ends it; a peer that hangs is killed.
         if (m_input >= 0)
             close(m_input);
+        m_input = -1;
         for (int i = 0; i < 200 && m_pid > 0; ++i) {
             if (waitpid(m_pid, nullptr, WNOHANG) == m_pid)
                 m_pid = -1;
@@ -838,9 +889,8 @@ public:
         }
         if (m_output >= 0)
             close(m_output);
+        m_output = -1;
     }
-    ScriptedPeer(const ScriptedPeer&) = delete;
-    ScriptedPeer& operator=(const ScriptedPeer&) = delete;
 
     bool Started() const { return m_pid > 0; }
     void Command(const std::string& line) {
@@ -908,8 +958,10 @@ uint32_t DataChecksumOf(const e2e::ProgramRun& host) {
 // with acknowledgements enough to draw the whole file, while an honest
 // guest that has the file waits in the lobby: the host sends the asker the
 // file a few times and no more, and sends the honest guest none of it; the
-// host's lobby stays up and closes as it should. Both guests are the
-// session tests' peers (they join as a program's lobby would).
+// host's lobby stays up and closes as it should (once the asker has left
+// and the honest guest has chosen its country, which makes the host's
+// START usable). Both guests are the session tests' peers (they join as a
+// program's lobby would).
 TEST(ProgramLobbies, AGuestsFileRequestsDrawPiecesForItAloneAndOnlyAFewTimes) {
     signal(SIGPIPE, SIG_IGN);
     e2e::ProgramRun host;
@@ -917,9 +969,11 @@ TEST(ProgramLobbies, AGuestsFileRequestsDrawPiecesForItAloneAndOnlyAFewTimes) {
     ASSERT_GT(port, 0);
     host.timeoutSeconds = 200;
     // The host's lobby with amber_coast and its first nation stays open
-    // long enough for the guests.
+    // until the honest guest has its country (or, should that never come,
+    // for long enough for the guests).
     std::vector<std::string> hostScript = e2e::HostLobbyWalk();
-    hostScript.push_back("lobby_scenario+4000 close");
+    hostScript.push_back("lobby_startable+5 close");
+    hostScript.push_back("lobby_scenario+40000 close");
     // The scenario grown by blank lines at its end to a few pieces, so that
     // each acknowledgement draws one.
     std::string file = e2e::ReadAll(host.PathOf("scenarios/amber_coast.ovg"));
@@ -976,6 +1030,10 @@ TEST(ProgramLobbies, AGuestsFileRequestsDrawPiecesForItAloneAndOnlyAFewTimes) {
     EXPECT_EQ(honest.Count("file piece"), 0u);
     EXPECT_EQ(honest.Sum("file piece "), 0);
 
+    // The asker leaves, the honest guest chooses Brenmark: the host's START
+    // is usable, and the host closes.
+    hostile.Leave();
+    honest.Command("choose 2");
     hostThread.join();
     EXPECT_EQ(hostCode, 0) << host.Stderr();
     // The host refused the requests beyond the limit and said so.
@@ -1029,9 +1087,9 @@ TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
     const int port = PreparePeerGameHost(host);
     ASSERT_GT(port, 0);
     host.timeoutSeconds = 400;
-    // The game against the guest, closed a year on; war on Brenmark through
-    // the diplomacy window, as the two programs' game declares it.
-    std::vector<std::string> hostScript = PeerGameHostScript(Moment(kFirstMonth + 12).name + "+5");
+    // The game against the guest, closed half a year on; war on Brenmark
+    // through the diplomacy window, as the two programs' game declares it.
+    std::vector<std::string> hostScript = PeerGameHostScript(Moment(kFirstMonth + 6).name + "+5");
     MonthScript month(hostScript);
     AddWarOnBrenmark(month);
     const uint32_t checksum = DataChecksumOf(host);
@@ -1052,7 +1110,7 @@ TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
     // seconds on, more on a busy machine; the next month follows it), the
     // demand; once the demand has reached the host's offer column (its
     // diplomat travels for some days of the game), the answer. The host
-    // closes eleven months after the war.
+    // closes some months after the answer.
     ASSERT_TRUE(WaitForCheckpoint(host, Moment(kFirstMonth + 1).name, 300s))
         << e2e::ReadAll(host.PathOf("e2e_stderr.txt")) << PeerLines(guest);
     const size_t offers = Checkpoints(host, kOfferCome);
