@@ -812,7 +812,8 @@ TEST(ProgramLobbies, ALoadInANetworkGameIsRefusedAndBothMachinesGoOnAlike) {
     LetTheGuestStartSlowly(game);
     constexpr int kGuestLast = kFirstMonth + 2;
     constexpr int kHostLast = kGuestLast + 2;
-    const std::string guestClose = Moment(kGuestLast).name + "+" + std::to_string(kLoadsDonePass + 5);
+    const std::string guestClose =
+        Moment(kGuestLast).name + "+" + std::to_string(kLoadsDonePass + 5);
     std::vector<std::string> hostScript = PeerGameHostScript(Moment(kHostLast).name + "+5");
     std::vector<std::string> guestScript = GuestStartsAtOnceScript(guestClose);
     // A guest dropped before the first day ends at once.
@@ -825,8 +826,8 @@ TEST(ProgramLobbies, ALoadInANetworkGameIsRefusedAndBothMachinesGoOnAlike) {
     }
 
     ASSERT_TRUE(game.Play(hostScript, guestScript)) << host.Stderr();
-    game.Keep("network_load", {"e2e_stderr.txt", "log.txt", "host_refused.bmp",
-                               "guest_refused.bmp"});
+    game.Keep("network_load",
+              {"e2e_stderr.txt", "log.txt", "host_refused.bmp", "guest_refused.bmp"});
     ASSERT_EQ(game.hostCode, 0) << host.Stderr();
     ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
 
