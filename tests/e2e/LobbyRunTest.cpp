@@ -5,7 +5,7 @@
 // country and presses its own START, which takes it into the game to wait
 // for the host; the host starts as soon as its lobby has learnt of it, and
 // both play the same game at its fastest speed into the next year (some
-// half a minute of the processor under the sanitizers: the war, the
+// forty seconds of the processor under the sanitizers: the war, the
 // battles, the march, the peace, the saves and the turn of the year, where
 // each machine's year book samples its own player): the host declares
 // war on the guest, sends its army against the guest's capital and saves
