@@ -39,10 +39,14 @@ TEST_P(StartupFile, TakesItsFailurePathWithoutACrash) {
     e2e::ProgramRun run;
     const std::filesystem::path file = run.PathOf(bad.path);
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
-    if (bad.truncate)
+    if (bad.truncate) {
+        // Cut in place: a link to the demo world's file becomes the run's
+        // own first.
+        run.MakeOwn(bad.path);
         std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
-    else
+    } else {
         std::filesystem::remove(file);
+    }
 
     // The run cuts the movies short (a broken movie ends by itself).
     ASSERT_EQ(run.Run({"3 close"}), 0) << run.Stderr();

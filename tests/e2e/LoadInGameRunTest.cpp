@@ -65,21 +65,29 @@ void SaveFrostMarchesAsFra(e2e::ProgramRun& run) {
     ASSERT_EQ(NationBlock(save, "ENG").find("playername"), std::string::npos) << save;
 }
 
-// The run's Frost Marches saved as FRA (SaveFrostMarchesAsFra), then the
-// walk into a new game of the Amber Coast as ENG (Avaris).
-e2e::MenuWalk AmberCoastAfterFrostSaved(e2e::ProgramRun& run) {
-    SaveFrostMarchesAsFra(run);
+// The run's folder as a run of SaveFrostMarchesAsFra left its own (one
+// such run serves every road of a test): the saved games beside the frost
+// save and the settings file; then the walk into a new game of the Amber
+// Coast as ENG (Avaris).
+e2e::MenuWalk AmberCoastAfterFrostSaved(const e2e::ProgramRun& frost, e2e::ProgramRun& run) {
+    namespace fs = std::filesystem;
+    fs::copy(frost.PathOf("scenarios/save games"), run.PathOf("scenarios/save games"),
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy_file(frost.PathOf("config.ov"), run.PathOf("config.ov"),
+                  fs::copy_options::overwrite_existing);
     return e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
 }
 
 TEST(ProgramLoadInGame, ASaveOfAnotherGameLoadsAsTheNationItNamesByEitherRoad) {
+    e2e::ProgramRun frost;
+    SaveFrostMarchesAsFra(frost);
+    if (testing::Test::HasFatalFailure())
+        return;
     enum class Road { Menu, Console };
     for (const Road road : {Road::Menu, Road::Console}) {
         SCOPED_TRACE(road == Road::Menu ? "the in-game menu" : "the console");
         e2e::ProgramRun run;
-        e2e::MenuWalk walk = AmberCoastAfterFrostSaved(run);
-        if (testing::Test::HasFatalFailure())
-            return;
+        e2e::MenuWalk walk = AmberCoastAfterFrostSaved(frost, run);
         std::vector<std::string>& lines = walk.lines;
         uint32_t pass = walk.gamePass;
         if (road == Road::Menu) {
@@ -137,12 +145,14 @@ TEST(ProgramLoadInGame, NothingOfTheReplacedGameStaysOpenOverTheLoadedOne) {
         {Road::Console, {"command menu 1", "in-game menu 0", "console 1"}},
         {Road::Menu, {"command menu 0", "in-game menu 1", "console 0"}},
     };
+    e2e::ProgramRun frost;
+    SaveFrostMarchesAsFra(frost);
+    if (testing::Test::HasFatalFailure())
+        return;
     for (const auto& each : roads) {
         SCOPED_TRACE(each.road == Road::Menu ? "the in-game menu" : "the console");
         e2e::ProgramRun run;
-        e2e::MenuWalk walk = AmberCoastAfterFrostSaved(run);
-        if (testing::Test::HasFatalFailure())
-            return;
+        e2e::MenuWalk walk = AmberCoastAfterFrostSaved(frost, run);
         std::vector<std::string>& lines = walk.lines;
         uint32_t pass = walk.gamePass;
         // The briefing's button starts the clock and opens the hint, which

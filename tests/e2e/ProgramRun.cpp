@@ -75,8 +75,38 @@ uint32_t ConfigWord(const std::filesystem::path& file, size_t word) {
     return value;
 }
 
+namespace {
+
+// The folders of the demo world whose files no run writes: the pictures and
+// the map, most of the world's bytes and files. A run holds hard links to
+// them (a folder of its own, the files the world's); everything else is
+// copied.
+constexpr const char* kSharedFolders[] = {"gfx", "map"};
+
+bool IsSharedFolder(const std::filesystem::path& name) {
+    for (const char* shared : kSharedFolders)
+        if (name == shared)
+            return true;
+    return false;
+}
+
+} // namespace
+
 ProgramRun::ProgramRun() {
-    std::filesystem::copy(test::DemoWorldDir(), Dir(), std::filesystem::copy_options::recursive);
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& entry : fs::directory_iterator(test::DemoWorldDir())) {
+        const fs::path to = Dir() / entry.path().filename();
+        if (entry.is_directory() && IsSharedFolder(entry.path().filename())) {
+            // Another file system than the world's takes no links: a copy.
+            std::error_code linked;
+            fs::copy(entry.path(), to,
+                     fs::copy_options::recursive | fs::copy_options::create_hard_links, linked);
+            if (!linked)
+                continue;
+            fs::remove_all(to);
+        }
+        fs::copy(entry.path(), to, fs::copy_options::recursive);
+    }
     // A fresh machine has no settings file yet: the program writes its
     // defaults. (Tests that run in the shared demo world may have left one.)
     std::filesystem::remove(PathOf("config.ov"));
@@ -156,6 +186,14 @@ int ProgramRun::Run(const std::vector<std::string>& script) {
             << entry.path().filename().string() << " shows the placeholder picture";
     }
     return exitCode;
+}
+
+void ProgramRun::MakeOwn(const std::string& relPath) const {
+    namespace fs = std::filesystem;
+    const fs::path file = PathOf(relPath);
+    const fs::path copy = file.string() + ".own";
+    fs::copy_file(file, copy, fs::copy_options::overwrite_existing);
+    fs::rename(copy, file);
 }
 
 std::vector<std::string> ProgramRun::Lines() const {

@@ -58,7 +58,12 @@ int SanitizerCrashAfterExit(const std::string& stderrText);
 
 class ProgramRun {
 public:
-    // A fresh copy of the demo world.
+    // A fresh copy of the demo world. The files of its pictures and its map
+    // (gfx/ and map/, which neither the program nor a test writes) are hard
+    // links to the demo world's: a test that changes one of them in place
+    // (resize_file, an ofstream over it) first makes it its own (MakeOwn),
+    // or it would change the world of every later run. Removing one, or
+    // writing a new file beside them, is the run's own.
     ProgramRun();
 
     const std::filesystem::path& Dir() const { return m_dir.Path(); }
@@ -81,6 +86,10 @@ public:
     // the placeholder picture fails the calling test, and so does a close
     // by a signal (the limit above, or another process), named as such.
     int Run(const std::vector<std::string>& script);
+
+    // The file at the path, relative to the game folder, becomes the run's
+    // own copy rather than a link to the demo world's (see above).
+    void MakeOwn(const std::string& relPath) const;
 
     const std::string& Stderr() const { return m_stderr; }
     // The trace and box lines, in order.

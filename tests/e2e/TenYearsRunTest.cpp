@@ -1,9 +1,12 @@
-// Ten years of "The Known World 1492" as Denmark at the fastest speed, as a
-// player who answers nothing: the briefing and the hints closed, then the
-// game left to run. The clock reaches January 1502, and what waits for the
+// Three years of "The Known World 1492" as Denmark at the fastest speed, as
+// a player who answers nothing: the briefing and the hints closed, then the
+// game left to run. The clock reaches January 1495, and what waits for the
 // player stays few all the way: the popups of the game frame that each want
 // their OK and the letters in the column beside the sidebar (the trace's
-// "waiting" line of every month).
+// "waiting" line of every month). The run played ten years once; what it
+// guards shows within two: letters that never ran out numbered 5 by July
+// 1493 (and 16 after ten years), while the waits of the game that keeps
+// them few are the same month by month in three years as in ten.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,14 +22,14 @@ constexpr const char* kBriefingButton = "511 402";
 
 // What may wait at once. A letter that is not answered is declined once
 // its two months and its blinking have run out: one or two wait at a time
-// (at most 2 in these ten years); letters that never ran out piled up to 7
-// within two years, and the same offer repeated while it waits grows them
-// too. A notice the settings show as a box stays until its OK and none of
-// them pauses the game by default (only a mercenary's offer does): these ten
-// years of Denmark leave 9 open at their end; a box stacked for every month
-// or every repeat of an event (the fault once seen: 15 boxes and 16 letters
-// after ten years) breaks the bound.
-constexpr int kMostPopups = 12;
+// (at most 2 in these three years); letters that never ran out piled up to
+// 5 within a year and a half, and the same offer repeated while it waits
+// grows them too. A notice the settings show as a box stays until its OK
+// and none of them pauses the game by default (only a mercenary's offer
+// does): these three years of Denmark leave 3 open at their end (ten years
+// left 9); a box stacked for every month breaks the bound within the first
+// year, and every box opened twice (6 by 1494) breaks it too.
+constexpr int kMostPopups = 5;
 constexpr int kMostLetters = 4;
 
 struct Waiting {
@@ -34,14 +37,14 @@ struct Waiting {
     int letters = 0;
 };
 
-TEST(ProgramTenYears, TheKnownWorldAtTheFastestSpeedKeepsWhatWaitsFew) {
+TEST(ProgramThreeYears, TheKnownWorldAtTheFastestSpeedKeepsWhatWaitsFew) {
     e2e::ProgramRun run;
-    // Passes of 30 ms, as on a machine that draws 33 frames a second: a day
-    // at the fastest speed (6 ticks of 15 ms) is three frames rather than
-    // six. What is checked is each month's waits, which come from the days
-    // played, not from the frames drawn between them; half the frames halve
-    // the run's drawing under the sanitizers.
-    run.env["ORVANDEL_VIRTUAL_CLOCK"] = "30";
+    // Passes of 90 ms: a day at the fastest speed (6 ticks of 15 ms) is one
+    // frame rather than six. What is checked is each month's waits, which
+    // come from the days played, not from the frames drawn between them (a
+    // letter's blinking counts the clock's ticks): at 30 ms a pass the
+    // months' waits and world hashes were the same for years.
+    run.env["ORVANDEL_VIRTUAL_CLOCK"] = "90";
     e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\world_1492", "DAN");
     std::vector<std::string> lines = walk.lines;
     const uint32_t g = walk.gamePass;
@@ -52,9 +55,9 @@ TEST(ProgramTenYears, TheKnownWorldAtTheFastestSpeedKeepsWhatWaitsFew) {
     for (uint32_t i = 1; i <= 7; ++i)
         lines.push_back(std::to_string(g + 40 + i) + " keydown 107");
     lines.push_back(std::to_string(g + 48) + " keyup 17");
-    // The months count from 0: January 1502.
-    lines.push_back("month-1502-0+2 screenshot ten_years.bmp");
-    lines.push_back("month-1502-0+3 close");
+    // The months count from 0: January 1495.
+    lines.push_back("month-1495-0+2 screenshot three_years.bmp");
+    lines.push_back("month-1495-0+3 close");
 
     ASSERT_EQ(run.Run(lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
@@ -74,7 +77,7 @@ TEST(ProgramTenYears, TheKnownWorldAtTheFastestSpeedKeepsWhatWaitsFew) {
     }
     ASSERT_FALSE(months.empty()) << run.Stderr();
     EXPECT_EQ(months.front(), "1492-0");
-    EXPECT_EQ(months.back(), "1502-0") << "the clock did not run ten years";
+    EXPECT_EQ(months.back(), "1495-0") << "the clock did not run three years";
     ASSERT_EQ(waiting.size(), months.size());
     for (size_t i = 0; i < waiting.size(); ++i) {
         SCOPED_TRACE(months[i]);
