@@ -1,13 +1,17 @@
-// The demo world generator writes the same world on every run: two runs
-// into two fresh folders give the same files, byte for byte.
+// The demo world generator writes the same world on every run: a run into
+// a fresh folder gives the same files, byte for byte, as the run that the
+// build made into the build tree (build/<preset>/game, written by the same
+// generator program before the tests are built).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/TestSupport.h"
@@ -25,11 +29,30 @@ std::map<std::string, fs::path> FilesUnder(const fs::path& folder) {
     return files;
 }
 
-std::vector<char> Bytes(const fs::path& path) {
-    std::vector<char> bytes(fs::file_size(path));
-    std::ifstream in(path, std::ios::binary);
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return bytes;
+// Where the two files' bytes first differ; npos when they are the same.
+// Read a block at a time, so that the world's large tables cost no more
+// than two blocks of memory.
+size_t FirstDifference(const fs::path& a, const fs::path& b) {
+    std::ifstream x(a, std::ios::binary);
+    std::ifstream y(b, std::ios::binary);
+    std::vector<char> blockX(1 << 16);
+    std::vector<char> blockY(1 << 16);
+    for (size_t at = 0;;) {
+        x.read(blockX.data(), static_cast<std::streamsize>(blockX.size()));
+        y.read(blockY.data(), static_cast<std::streamsize>(blockY.size()));
+        const size_t readX = static_cast<size_t>(x.gcount());
+        const size_t readY = static_cast<size_t>(y.gcount());
+        const size_t both = std::min(readX, readY);
+        if (std::memcmp(blockX.data(), blockY.data(), both) != 0 || readX != readY) {
+            size_t i = 0;
+            while (i < both && blockX[i] == blockY[i])
+                ++i;
+            return at + i;
+        }
+        if (readX == 0)
+            return std::string::npos;
+        at += readX;
+    }
 }
 
 int RunGenerator(const fs::path& folder) {
@@ -39,21 +62,22 @@ int RunGenerator(const fs::path& folder) {
 }
 
 TEST(DemoWorldGenerator, TwoRunsWriteTheSameFiles) {
-    test::TempDir first;
-    test::TempDir second;
-    // The two runs side by side, to keep the test short.
-    int firstResult = -1;
-    std::thread firstRun([&] { firstResult = RunGenerator(first.Path() / "game"); });
-    const int secondResult = RunGenerator(second.Path() / "game");
-    firstRun.join();
-    ASSERT_EQ(firstResult, 0);
-    ASSERT_EQ(secondResult, 0);
-    const auto a = FilesUnder(first.Path() / "game");
-    const auto b = FilesUnder(second.Path() / "game");
+    test::TempDir fresh;
+    ASSERT_EQ(RunGenerator(fresh.Path() / "game"), 0);
+    // a: this run's files; b: the build's run's.
+    const auto a = FilesUnder(fresh.Path() / "game");
+    auto b = FilesUnder(test::DemoWorldDir());
     ASSERT_FALSE(a.empty());
     // The map tables and the province table are among them.
     for (const char* name : {"map/boundbox.tbl", "map/lightmap1.tbl", "db/province.csv"})
         EXPECT_TRUE(a.count(name)) << name;
+    // The generator writes only folders at the top of the game folder; the
+    // loose files there in the build's world are the game's own (the
+    // log.txt of the tests that run the game in that folder).
+    for (auto file = b.begin(); file != b.end();)
+        file = file->first.find('/') == std::string::npos && !a.count(file->first)
+                   ? b.erase(file)
+                   : std::next(file);
 
     std::vector<std::string> onlyOne;
     std::vector<std::string> differ;
@@ -63,16 +87,12 @@ TEST(DemoWorldGenerator, TwoRunsWriteTheSameFiles) {
             onlyOne.push_back(name);
             continue;
         }
-        const std::vector<char> x = Bytes(path);
-        const std::vector<char> y = Bytes(other->second);
-        if (x == y)
+        const size_t at = FirstDifference(path, other->second);
+        if (at == std::string::npos)
             continue;
-        size_t at = 0;
-        while (at < x.size() && at < y.size() && x[at] == y[at])
-            ++at;
-        differ.push_back(name + " (sizes " + std::to_string(x.size()) + " and " +
-                         std::to_string(y.size()) + ", first difference at byte " +
-                         std::to_string(at) + ")");
+        differ.push_back(name + " (sizes " + std::to_string(fs::file_size(path)) + " and " +
+                         std::to_string(fs::file_size(other->second)) +
+                         ", first difference at byte " + std::to_string(at) + ")");
     }
     for (const auto& [name, path] : b)
         if (!a.count(name))
@@ -82,7 +102,9 @@ TEST(DemoWorldGenerator, TwoRunsWriteTheSameFiles) {
         text += "  written by one run only: " + name + "\n";
     for (const std::string& name : differ)
         text += "  differs: " + name + "\n";
-    EXPECT_TRUE(onlyOne.empty() && differ.empty()) << text;
+    EXPECT_TRUE(onlyOne.empty() && differ.empty())
+        << text << "(the second run is the build's, into " << test::DemoWorldDir().string()
+        << ": a generator built anew since then differs from it until the tests are built)";
 }
 
 } // namespace
