@@ -1333,7 +1333,9 @@ constexpr const char* kHostShield = "270 60";
 constexpr const char* kGuestShield = "334 60";
 
 // The briefing and the hint of the game's start, and the window closed at
-// the month's checkpoint given.
+// the month's checkpoint given. (Both machines close there: a guest behind
+// its host runs all that the host sent before it closed, that month's day
+// among it, before it learns that the host is gone.)
 void AddStartAndClose(std::vector<std::string>& script, const std::string& closeMonth) {
     script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     script.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
@@ -1343,18 +1345,42 @@ void AddStartAndClose(std::vector<std::string>& script, const std::string& close
     script.push_back("host_lost+30 close");
 }
 
+// The walks of e2e::HostLobbyWalk and e2e::GuestJoinWalk with their steps
+// five passes apart (a menu takes a click from the pass after the one that
+// opened it) and the host's shield a few passes after its file: the
+// host's lobby waits the less for the guest, and the guest's START the
+// less for the host. The host's file is the list's first, or the one at
+// the point given.
+std::vector<std::string> QuickHostLobbyWalk(const char* file = kFirstFile) {
+    return {"5 char 109", "10 click 400 390", "15 click 400 350", std::string("20 click ") + file,
+            std::string("lobby_scenario#1+3 click ") + kHostShield};
+}
+
+std::vector<std::string> QuickGuestJoinWalk() {
+    std::vector<std::string> script = {"5 char 109", "10 click 400 390"};
+    int pass = 15;
+    for (const char c : std::string("127.0.0.1"))
+        script.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
+    script.push_back(std::to_string(pass + 2) + " click 400 390");
+    script.push_back(std::string("lobby_scenario+5 click ") + kGuestShield);
+    return script;
+}
+
 // A game after a guest's START: the host's walk into its lobby; the guest
 // presses START in its lobby once, as soon as it may; the host's lines
 // (after that START has reached it) change what it took; the guest's lines
 // run once it is back in its lobby; the host presses START at the moment
-// given; both close at the month given. Both lobbies are pictured as the
-// guest is back.
+// given; both close at the month given, by default the game's first,
+// whose hash is compared: a guest's game that is not the host's world
+// parts from it there already (its options, its countries' treasuries,
+// the messages of the host's first days are in the world from the start).
+// Both lobbies are pictured as the guest is back.
 struct AfterAGuestsStart {
-    std::vector<std::string> hostWalk = e2e::HostLobbyWalk();
+    std::vector<std::string> hostWalk = QuickHostLobbyWalk();
     std::vector<std::string> hostChange;
     std::vector<std::string> guestBack;
     std::string hostStart = "lobby_guest_start_undone+30";
-    std::string closeMonth = Moment(kFirstMonth + 3).name;
+    std::string closeMonth = Moment(kFirstMonth).name;
 };
 
 bool PlayAfterAGuestsStart(TwoPrograms& game, const AfterAGuestsStart& play) {
@@ -1366,12 +1392,12 @@ bool PlayAfterAGuestsStart(TwoPrograms& game, const AfterAGuestsStart& play) {
     hostScript.push_back("lobby_guest_start_undone+2 screenshot host_lobby.bmp");
     hostScript.push_back(hostStart + " click " + kStartButton);
     AddStartAndClose(hostScript, play.closeMonth);
-    std::vector<std::string> guestScript = e2e::GuestJoinWalk();
+    std::vector<std::string> guestScript = QuickGuestJoinWalk();
     guestScript.push_back(std::string("lobby_startable#1+5 click ") + kStartButton);
     guestScript.push_back("start_undone+3 screenshot guest_lobby.bmp");
     guestScript.insert(guestScript.end(), guestBack.begin(), guestBack.end());
     AddStartAndClose(guestScript, play.closeMonth);
-    return game.Play(hostScript, guestScript);
+    return game.PlayTogether(hostScript, guestScript);
 }
 
 // The guest's START was undone before its game's first day: it is back in
@@ -1381,8 +1407,7 @@ bool PlayAfterAGuestsStart(TwoPrograms& game, const AfterAGuestsStart& play) {
 void ExpectBackInTheLobbyAndOneWorld(const TwoPrograms& game, const std::string& under,
                                      const std::string& file = "scenarios\\amber_coast",
                                      const std::vector<std::string>& months = {
-                                         MonthDate(kFirstMonth), MonthDate(kFirstMonth + 1),
-                                         MonthDate(kFirstMonth + 2)}) {
+                                         MonthDate(kFirstMonth)}) {
     const e2e::ProgramRun& host = game.host;
     const e2e::ProgramRun& guest = game.guest;
     game.Keep(under, {"e2e_stderr.txt", "log.txt", "host_lobby.bmp", "guest_lobby.bmp"});
@@ -1443,8 +1468,9 @@ TEST(ProgramLobbies, AHostsOptionsChangedAfterAGuestsStartAreNeverTwoWorlds) {
 // The host's START so many passes after the change that undoes the guest's
 // START (ACCEPT of its options): it meets the guest's game that waits, the
 // game being left, or the lobby made anew, as the two machines' pace brings
-// it. Whichever: both play one world for three months (the world of the
-// host's START), or the guest is told and gone; it never waits for good.
+// it. Whichever: both play one world (the world of the host's START: its
+// first month's hash is compared), or the guest is told and gone; it never
+// waits for good.
 class AHostsStartRightAfterItsChange : public testing::TestWithParam<int> {};
 
 TEST_P(AHostsStartRightAfterItsChange, IsOneWorldOrTheGuestIsToldAndGone) {
@@ -1461,8 +1487,7 @@ TEST_P(AHostsStartRightAfterItsChange, IsOneWorldOrTheGuestIsToldAndGone) {
     ASSERT_EQ(game.hostCode, 0) << host.Stderr();
     ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
     EXPECT_GE(guest.IndexOf("checkpoint start_undone"), 0) << guest.Stderr();
-    const std::vector<std::string> months = {MonthDate(kFirstMonth), MonthDate(kFirstMonth + 1),
-                                             MonthDate(kFirstMonth + 2)};
+    const std::vector<std::string> months = {MonthDate(kFirstMonth)};
     if (guest.Has("checkpoint host_gone")) {
         EXPECT_TRUE(MonthHashes(guest).empty()) << guest.Stderr();
         EXPECT_TRUE(MonthHashes(host).count(months.back())) << host.Stderr();
@@ -1518,21 +1543,24 @@ TEST_P(AHostsFirstMessagesHandedOnWithItsStart, RunInTheGuestsGame) {
     const std::string goneClose = "host_gone+30 close";
     // A first message of the host's game lost or run out of its place
     // parts the two worlds in the first month already: that month's hash
-    // is compared, and the game closes as the next begins.
-    const std::string closeMonth = Moment(kFirstMonth + 1).name;
+    // is compared, and the game closes with it.
+    const std::string closeMonth = Moment(kFirstMonth).name;
     if (GetParam().afterUndoneStart) {
         AfterAGuestsStart play;
         play.hostChange = HostChangesItsOptions();
         play.guestBack = {goneClose};
         play.closeMonth = closeMonth;
         ASSERT_TRUE(PlayAfterAGuestsStart(game, play)) << game.host.Stderr();
-        ExpectBackInTheLobbyAndOneWorld(game, under, "scenarios\\amber_coast",
-                                        {MonthDate(kFirstMonth)});
+        ExpectBackInTheLobbyAndOneWorld(game, under);
     } else {
-        std::vector<std::string> guestScript = e2e::GuestJoinWalk();
+        // The host's START once both countries are chosen.
+        std::vector<std::string> hostScript = QuickHostLobbyWalk();
+        hostScript.push_back(std::string("lobby_startable+5 click ") + kStartButton);
+        AddStartAndClose(hostScript, closeMonth);
+        std::vector<std::string> guestScript = QuickGuestJoinWalk();
         AddStartAndClose(guestScript, closeMonth);
         guestScript.push_back(goneClose);
-        ASSERT_TRUE(game.Play(PeerGameHostScript(closeMonth), guestScript)) << game.host.Stderr();
+        ASSERT_TRUE(game.PlayTogether(hostScript, guestScript)) << game.host.Stderr();
         game.Keep(under, {"e2e_stderr.txt", "log.txt"});
         ASSERT_EQ(game.hostCode, 0) << game.host.Stderr();
         ASSERT_EQ(game.guestCode, 0) << game.guest.Stderr();
@@ -1568,14 +1596,14 @@ TEST(ProgramLobbies, AHostsCountryChangedAfterAGuestsStartIsOneWorld) {
     TwoPrograms game(600);
     ASSERT_GT(game.port, 0);
     AfterAGuestsStart play;
-    for (std::string& line : play.hostWalk)
-        if (line == std::string("55 click ") + kFirstFile)
-            line = "55 click 40 185";
+    play.hostWalk = QuickHostLobbyWalk("40 185");
     play.hostChange = {"lobby_guest_started#1+5 click 398 60"};
-    play.closeMonth = "month-1492-3";
+    // The game begins on the first of January: the hash of its first day,
+    // the month's turn, holds every country's treasury.
+    play.closeMonth = "month-1492-0";
     ASSERT_TRUE(PlayAfterAGuestsStart(game, play)) << game.host.Stderr();
     ExpectBackInTheLobbyAndOneWorld(game, "country_after_start", "scenarios\\world_1492",
-                                    {"1492-1", "1492-2", "1492-3"});
+                                    {"1492-0"});
 }
 
 // The guest starts the game from its own lobby; then the host chooses the
@@ -1622,23 +1650,33 @@ TEST(ProgramLobbies, AGuestStartedBeforeAHostStartThatFailsIsToldAndLeaves) {
     std::filesystem::copy_file(guest.PathOf("scenarios/amber_coast_provinces.inc"),
                                guest.PathOf("scenarios/coast_provinces.inc"));
 
-    std::vector<std::string> hostScript = e2e::HostLobbyWalk();
+    // The host's START; its trial and the drop that follows its refusal
+    // run within one pass (the trial holds the pass until it answers), and
+    // the host closes a hundred passes on, once the drop has gone out (the
+    // guest reads it before the host's end).
+    std::vector<std::string> hostScript = QuickHostLobbyWalk();
     hostScript.push_back(std::string("lobby_guest_started+10 click ") + kStartButton);
-    hostScript.push_back("lobby_guest_started+2000 close");
-    std::vector<std::string> guestScript = GuestStartsAtOnceScript("");
+    hostScript.push_back("lobby_guest_started+100 close");
+    // The guest's START as soon as it may, the briefing and the hint.
+    std::vector<std::string> guestScript = QuickGuestJoinWalk();
+    guestScript.push_back(std::string("lobby_startable+5 click ") + kStartButton);
+    guestScript.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
+    guestScript.push_back(std::string("INIT_SCRIPT+20 click ") + kHintClose);
     guestScript.push_back("host_gone+10 screenshot told.bmp");
     guestScript.push_back("host_gone+30 close");
 
-    ASSERT_TRUE(game.Start(hostScript, guestScript)) << host.Stderr();
+    ASSERT_TRUE(game.StartTogether(hostScript, guestScript)) << host.Stderr();
     // The host's start fails (its trial refuses the file) and it drops the
-    // guest; the guest is told within the start's limit.
+    // guest; the guest is told within the start's limit. (A host that ended
+    // without the drop never drops it.)
     const auto dropped = [&] {
         return e2e::ReadAll(host.PathOf("log.txt"))
                    .find("started before the host, whose start failed; dropped") !=
                std::string::npos;
     };
     const auto deadline = std::chrono::steady_clock::now() + 300s;
-    while (!dropped() && std::chrono::steady_clock::now() < deadline)
+    while (!dropped() && !std::filesystem::exists(host.PathOf("e2e_exit.txt")) &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
     ASSERT_TRUE(dropped()) << host.Stderr() << guest.Stderr();
     EXPECT_TRUE(

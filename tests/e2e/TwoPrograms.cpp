@@ -1,13 +1,50 @@
 #include "tests/e2e/TwoPrograms.h"
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/Config.h"
 
 namespace e2e {
 
 using namespace std::chrono_literals;
+
+namespace {
+
+// The process of the real program that runs in the folder (not a copy it
+// made of itself for a trial); -1 when none does.
+pid_t ProgramRunningIn(const std::filesystem::path& folder) {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::canonical(ORV_PROGRAM, error);
+    const std::filesystem::path dir = std::filesystem::canonical(folder, error);
+    const auto runsThere = [&](const std::string& pid) {
+        std::error_code ignored;
+        return std::filesystem::read_symlink("/proc/" + pid + "/exe", ignored) == program &&
+               std::filesystem::read_symlink("/proc/" + pid + "/cwd", ignored) == dir;
+    };
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos || !runsThere(pid))
+            continue;
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // The parent follows the name in brackets and the state.
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        std::string state;
+        std::string parent;
+        rest >> state >> parent;
+        if (!runsThere(parent))
+            return static_cast<pid_t>(std::stoi(pid));
+    }
+    return -1;
+}
+
+} // namespace
 
 void WriteNetworkSettings(const ProgramRun& run, const std::string& name) {
     CConfig config;
@@ -82,6 +119,33 @@ bool TwoPrograms::Start(const std::vector<std::string>& hostScript,
     return true;
 }
 
+bool TwoPrograms::StartTogether(const std::vector<std::string>& hostScript,
+                                const std::vector<std::string>& guestScript) {
+    m_hostThread = std::thread([this, hostScript] { hostCode = host.Run(hostScript); });
+    m_guestThread = std::thread([this, guestScript] { guestCode = guest.Run(guestScript); });
+    const auto deadline = std::chrono::steady_clock::now() + 180s;
+    pid_t held = -1;
+    while (Checkpoints(host, "lobby_scenario") == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            const pid_t guestProgram = held > 0 ? held : ProgramRunningIn(guest.Dir());
+            if (guestProgram > 0) {
+                kill(guestProgram, SIGTERM);
+                kill(guestProgram, SIGCONT);
+            }
+            return false;
+        }
+        if (held < 0 && Checkpoints(guest, "INIT_GLOBALS") > 0) {
+            const pid_t guestProgram = ProgramRunningIn(guest.Dir());
+            if (guestProgram > 0 && kill(guestProgram, SIGSTOP) == 0)
+                held = guestProgram;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    if (held > 0)
+        kill(held, SIGCONT);
+    return true;
+}
+
 void TwoPrograms::Wait() {
     for (std::thread* thread : {&m_guestThread, &m_hostThread})
         if (thread->joinable())
@@ -91,6 +155,13 @@ void TwoPrograms::Wait() {
 bool TwoPrograms::Play(const std::vector<std::string>& hostScript,
                        const std::vector<std::string>& guestScript) {
     const bool started = Start(hostScript, guestScript);
+    Wait();
+    return started;
+}
+
+bool TwoPrograms::PlayTogether(const std::vector<std::string>& hostScript,
+                               const std::vector<std::string>& guestScript) {
+    const bool started = StartTogether(hostScript, guestScript);
     Wait();
     return started;
 }

@@ -57,11 +57,25 @@ public:
     // never had it: the guest is then not started.
     [[nodiscard]] bool Start(const std::vector<std::string>& hostScript,
                              const std::vector<std::string>& guestScript);
+    // As Start, but the guest's start-up runs beside the host's walk into
+    // its lobby rather than after it: both start at once, and the guest's
+    // program is stopped (SIGSTOP) as its start-up ends (the checkpoint
+    // INIT_GLOBALS, before the first pass of its menus: a walk such as
+    // GuestJoinWalk joins a few dozen passes later) until the host's lobby
+    // has its scenario, so that it joins a lobby as the guest of Start
+    // does, and the host's lobby waits the shorter for it. False when the
+    // host's lobby never had its scenario: the guest is then closed
+    // (SIGTERM) as it stands.
+    [[nodiscard]] bool StartTogether(const std::vector<std::string>& hostScript,
+                                     const std::vector<std::string>& guestScript);
     // Waits for both programs to end.
     void Wait();
     // Start, then Wait; whether the host reached its lobby.
     [[nodiscard]] bool Play(const std::vector<std::string>& hostScript,
                             const std::vector<std::string>& guestScript);
+    // StartTogether, then Wait; whether the host reached its lobby.
+    [[nodiscard]] bool PlayTogether(const std::vector<std::string>& hostScript,
+                                    const std::vector<std::string>& guestScript);
     // Both exited with 0.
     bool BothEnded() const { return hostCode == 0 && guestCode == 0; }
     // The months both machines hashed, and the first of them (by date as
