@@ -1356,9 +1356,12 @@ std::vector<std::string> QuickHostLobbyWalk(const char* file = kFirstFile) {
             std::string("lobby_scenario#1+3 click ") + kHostShield};
 }
 
+// The guest types the address some forty passes after the host has begun
+// its walk: where the test could not hold the guest at its start-up's end
+// (StartTogether), the host's lobby is up by then all the same.
 std::vector<std::string> QuickGuestJoinWalk() {
     std::vector<std::string> script = {"5 char 109", "10 click 400 390"};
-    int pass = 15;
+    int pass = 50;
     for (const char c : std::string("127.0.0.1"))
         script.push_back(std::to_string(pass++) + " char " + std::to_string(int(c)));
     script.push_back(std::to_string(pass + 2) + " click 400 390");
