@@ -420,8 +420,8 @@ void DrawFrameOf(const std::vector<uint8_t>& codes, int32_t frameWidth, Rect r, 
                         if (px < 0 || px >= dest.width)
                             continue;
                         uint8_t* at = line + px * 2;
-                        StorePixel(at, combine(LoadPixel(at), code,
-                                               literals ? literals[c - col] : index));
+                        StorePixel(
+                            at, combine(LoadPixel(at), code, literals ? literals[c - col] : index));
                     }
                 }
             }
@@ -457,8 +457,8 @@ void DrawFrameOf(const std::vector<uint8_t>& codes, int32_t frameWidth, Rect r, 
             run(FrameCode::Colour, count, nullptr, index);
         } else {
             // A run cut by the end of the codes draws what it has.
-            const int32_t have =
-                static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(count), codes.size() - at));
+            const int32_t have = static_cast<int32_t>(
+                std::min<size_t>(static_cast<size_t>(count), codes.size() - at));
             run(FrameCode::Colour, have, codes.data() + at, 0);
             at += static_cast<size_t>(have);
         }

@@ -147,7 +147,7 @@ private:
     bool m_stopped = false; // guarded by m_mutex
     std::atomic<bool> m_done{false};
     std::atomic<bool> m_drained{false}; // the mixer played some of the queue
-    std::thread m_thread; // last: it starts once the fields above exist
+    std::thread m_thread;               // last: it starts once the fields above exist
 };
 
 std::unique_ptr<MusicDevice> MusicDevice::Open() {
