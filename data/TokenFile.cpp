@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <charconv>
@@ -45,7 +46,24 @@ bool IsNumberChar(unsigned char c) {
     return (c >= '0' && c <= '9') || c == '.' || c == '-';
 }
 
+// The numbers the token files take for their guesses, from 1 on (0 marks a
+// guess no file learnt), shared by every thread.
+std::atomic<uint64_t> g_lastGuesser{0};
+
+uint64_t NextGuesser() {
+    return g_lastGuesser.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 } // namespace
+
+CTokenFile::Followers& CTokenFile::ThreadFollowers() {
+    // Made (cleared: no guess) the first time the thread reads a word, kept
+    // until the thread ends.
+    thread_local std::unique_ptr<Followers> table;
+    if (!table)
+        table = std::make_unique<Followers>();
+    return *table;
+}
 
 // ---------------------------------------------------------------------------
 // Helpers shared by the readers
@@ -182,7 +200,8 @@ void CTokenFile::FileCloser::operator()(std::FILE* file) const {
     std::fclose(file);
 }
 
-CTokenFile::CTokenFile(const std::string& path, const char* mode) : m_fileName(path) {
+CTokenFile::CTokenFile(const std::string& path, const char* mode)
+    : m_guesser(NextGuesser()), m_fileName(path) {
     m_file.reset(platform::OpenGameFile(path, mode));
     if (!m_file)
         CriticalError("Couldn't open file:%s\n", path.c_str());
@@ -190,10 +209,12 @@ CTokenFile::CTokenFile(const std::string& path, const char* mode) : m_fileName(p
         std::setvbuf(m_file.get(), nullptr, _IONBF, 0); // the token file buffers itself
 }
 
-CTokenFile::CTokenFile(std::string* sink) : m_sink(sink), m_fileName("(memory)") {}
+CTokenFile::CTokenFile(std::string* sink)
+    : m_sink(sink), m_guesser(NextGuesser()), m_fileName("(memory)") {}
 
 CTokenFile::CTokenFile(CWriteSink& sink)
-    : m_byteSink(&sink), m_directPiece(kSinkPiece), m_fileName("(memory)") {}
+    : m_byteSink(&sink), m_directPiece(kSinkPiece), m_guesser(NextGuesser()),
+      m_fileName("(memory)") {}
 
 CTokenFile::~CTokenFile() {
     // What is still buffered goes to the file before it is closed.
@@ -490,11 +511,10 @@ uint32_t CTokenFile::KeywordInBuffer(const char* word, uint32_t length) {
         return LearnKeyword(word, length, 0, 0);
     const uint64_t head = HeadBytes(word, length);
     const uint64_t tail = TailBytes(word, length);
-    const std::array<Follower, kFollowers>& guesses = m_followers[m_lastKeyword];
-    const size_t bit = m_lastKeyword * kFollowers;
+    const std::array<Follower, kFollowers>& guesses = ThreadFollowers()[m_lastKeyword];
     const auto spelt = [&](size_t n) {
         const Follower& guess = guesses[n];
-        return m_guessed[bit + n] && guess.length == length && guess.head == head &&
+        return guess.file == m_guesser && guess.length == length && guess.head == head &&
                guess.tail == tail;
     };
     uint32_t id = 0;
@@ -522,12 +542,10 @@ uint32_t CTokenFile::LearnKeyword(const char* word, uint32_t length, uint64_t he
         return TOKEN_STRING;
     if (length <= 16) {
         // The newer guess becomes the older one.
-        std::array<Follower, kFollowers>& guesses = m_followers[m_lastKeyword];
-        const size_t bit = m_lastKeyword * kFollowers;
+        std::array<Follower, kFollowers>& guesses = ThreadFollowers()[m_lastKeyword];
         guesses[1] = guesses[0];
-        m_guessed[bit + 1] = m_guessed[bit];
-        guesses[0] = {head, tail, static_cast<uint16_t>(id), static_cast<uint16_t>(length)};
-        m_guessed[bit] = true;
+        guesses[0] = {head, tail, m_guesser, static_cast<uint16_t>(id),
+                      static_cast<uint16_t>(length)};
     }
     m_lastKeyword = id;
     return id;

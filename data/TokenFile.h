@@ -235,19 +235,25 @@ private:
     // same is the same keyword. Two, since a keyword is often followed by
     // one of two in turn (a unit's "id" block and the "name" after it, the
     // "no" of one flag and the next flag).
-    // A guess counts only once its bit in m_guessed is set: the table itself
-    // is left unset when a file opens, since a run opens a thousand small
-    // files that use a few of its entries.
+    // The guesses live in one table per thread (data/TokenFile.cpp), not in
+    // the file: a run opens a few thousand small files that use a few of its
+    // entries, and a table in each file made each file some 24 KiB. A guess
+    // counts only for the file that learnt it (its entry holds the file's
+    // number, m_guesser); a file that learns over another's guesses, or
+    // reads on another thread, finds the word by its look-up instead.
     struct Follower {
         uint64_t head;
         uint64_t tail;
+        uint64_t file; // the m_guesser of the file that learnt it; 0 none
         uint16_t id;
         uint16_t length;
     };
     static constexpr size_t kFollowers = 2;
+    using Followers = std::array<std::array<Follower, kFollowers>, TOKEN_LAST_KEYWORD + 1>;
+    // The calling thread's table.
+    static Followers& ThreadFollowers();
     uint32_t m_lastKeyword = 0;
-    std::bitset<(TOKEN_LAST_KEYWORD + 1) * kFollowers> m_guessed;
-    std::array<std::array<Follower, kFollowers>, TOKEN_LAST_KEYWORD + 1> m_followers;
+    uint64_t m_guesser; // this file's number, unique in the run
     std::string m_fileName;
 };
 

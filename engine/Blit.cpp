@@ -305,9 +305,19 @@ void CopyRows16(const PixelView& source, Rect r, const PixelView& dest, int32_t 
     if (!Prepare(source, r, 0, dest, x, y))
         return;
     size_t bytes = static_cast<size_t>(r.right - r.left) * 2;
-    for (int32_t row = r.top; row < r.bottom; ++row)
-        std::memmove(DestRow(dest, y + row - r.top) + x * 2, SourceRow(source, row) + r.left * 2,
-                     bytes);
+    for (int32_t row = r.top; row < r.bottom; ++row) {
+        uint8_t* to = DestRow(dest, y + row - r.top) + x * 2;
+        const uint8_t* from = SourceRow(source, row) + r.left * 2;
+        // Rows of two pictures never overlap: memcpy, which the address
+        // sanitizer hands to the C library's copy, where its memmove copies
+        // byte by byte. A picture drawn onto itself keeps memmove.
+        const auto toAt = reinterpret_cast<uintptr_t>(to);
+        const auto fromAt = reinterpret_cast<uintptr_t>(from);
+        if (toAt + bytes <= fromAt || fromAt + bytes <= toAt)
+            std::memcpy(to, from, bytes);
+        else
+            std::memmove(to, from, bytes);
+    }
 }
 
 void Blit8To16(const PixelView& source, Rect r, int32_t s, const std::array<uint32_t, 256>& table,
@@ -347,6 +357,116 @@ void Blit8To16(const PixelView& source, Rect r, int32_t s, const std::array<uint
     }
 }
 
+namespace {
+
+enum class FrameCode { Skip, Shadow, Colour };
+
+// DrawFrame for one image kind (-1: any kind that draws plainly). The codes
+// are taken run by run and each run row by row: only the pixels of a row
+// that lie in the rectangle, on the zoom's sample grid and on the
+// destination are combined, in the order the codes give them.
+template <int32_t Kind>
+void DrawFrameOf(const std::vector<uint8_t>& codes, int32_t frameWidth, Rect r, int32_t s,
+                 int32_t translucency, const std::array<uint32_t, 256>& table,
+                 const PixelView& dest, int64_t dx, int64_t dy) {
+    const int32_t mask = (1 << s) - 1;
+    const int32_t format = g_pixelFormat;
+    const int32_t level = std::clamp(translucency, 0, 31);
+
+    auto combine = [&](uint16_t under, FrameCode code, uint8_t index) -> uint16_t {
+        if constexpr (Kind == kImageLightMap) {
+            return code == FrameCode::Colour ? ShadePixel(under, index >> 3, format) : under;
+        } else if constexpr (Kind == kImageTranslucent) {
+            if (code == FrameCode::Skip)
+                return under;
+            uint16_t toward = code == FrameCode::Shadow ? HalvePixel(under, format)
+                                                        : static_cast<uint16_t>(table[index]);
+            return CombineChannels5(under, toward, format, [&](int32_t d, int32_t e) {
+                return d >= e ? d - g_scaleTable[d - e][level] : d + g_scaleTable[e - d][level];
+            });
+        } else if constexpr (Kind == kImageDarkMap) {
+            if (code != FrameCode::Colour)
+                return 0;
+            if (index == 255)
+                return under;
+            int32_t dark = index >> 3;
+            return CombineChannels5(under, under, format,
+                                    [&](int32_t c, int32_t) { return g_scaleTable[c][dark]; });
+        } else {
+            if (code == FrameCode::Skip)
+                return under;
+            return code == FrameCode::Shadow ? HalvePixel(under, format)
+                                             : static_cast<uint16_t>(table[index]);
+        }
+    };
+
+    int32_t col = 0;
+    int32_t row = 0;
+    // count pixels of the code from (col, row) on; literals, when given,
+    // hold one index per pixel, else every pixel takes index.
+    auto run = [&](FrameCode code, int32_t count, const uint8_t* literals, uint8_t index) {
+        while (count > 0) {
+            const int32_t n = std::min(count, frameWidth - col);
+            if (row >= r.top && row < r.bottom && ((row - r.top) & mask) == 0) {
+                const int64_t py = dy + ((row - r.top) >> s);
+                if (py >= 0 && py < dest.height) {
+                    uint8_t* const line = DestRow(dest, static_cast<int32_t>(py));
+                    const int32_t last = std::min(col + n, r.right);
+                    // The first column from col on that lies on the grid.
+                    int32_t c = std::max(col, r.left);
+                    c = r.left + (((c - r.left) + mask) & ~mask);
+                    for (; c < last; c += mask + 1) {
+                        const int64_t px = dx + ((c - r.left) >> s);
+                        if (px < 0 || px >= dest.width)
+                            continue;
+                        uint8_t* at = line + px * 2;
+                        StorePixel(
+                            at, combine(LoadPixel(at), code, literals ? literals[c - col] : index));
+                    }
+                }
+            }
+            if (literals)
+                literals += n;
+            count -= n;
+            col += n;
+            if (col == frameWidth) {
+                col = 0;
+                ++row;
+            }
+        }
+    };
+
+    size_t at = 0;
+    while (at < codes.size() && row < r.bottom) {
+        uint8_t code = codes[at++];
+        int32_t count = code & 63;
+        if (code < 64) {
+            if constexpr (Kind == kImageDarkMap) {
+                run(FrameCode::Skip, count, nullptr, 0);
+            } else {
+                col += count;
+                row += col / frameWidth;
+                col %= frameWidth;
+            }
+        } else if (code < 128) {
+            run(FrameCode::Shadow, count, nullptr, 1);
+        } else if (code < 192) {
+            if (at >= codes.size())
+                break;
+            uint8_t index = codes[at++];
+            run(FrameCode::Colour, count, nullptr, index);
+        } else {
+            // A run cut by the end of the codes draws what it has.
+            const int32_t have = static_cast<int32_t>(
+                std::min<size_t>(static_cast<size_t>(count), codes.size() - at));
+            run(FrameCode::Colour, have, codes.data() + at, 0);
+            at += static_cast<size_t>(have);
+        }
+    }
+}
+
+} // namespace
+
 void DrawFrame(const CFrameTable& frames, uint16_t frame, Rect r, int32_t s, int32_t kind,
                int32_t translucency, const std::array<uint32_t, 256>& table, const PixelView& dest,
                int32_t x, int32_t y) {
@@ -358,85 +478,20 @@ void DrawFrame(const CFrameTable& frames, uint16_t frame, Rect r, int32_t s, int
     FitToSource(frames.frameWidth, frames.height, r, s, dx, dy);
     if (r.left >= r.right || r.top >= r.bottom)
         return;
-    const int32_t mask = (1 << s) - 1;
-    const int32_t format = g_pixelFormat;
-    const int32_t level = std::clamp(translucency, 0, 31);
-    enum class Code { Skip, Shadow, Colour };
-
-    auto combine = [&](uint16_t under, Code code, uint8_t index) -> uint16_t {
-        uint16_t colour = static_cast<uint16_t>(table[index]);
-        switch (kind) {
-        case kImageLightMap:
-            return code == Code::Colour ? ShadePixel(under, index >> 3, format) : under;
-        case kImageTranslucent: {
-            if (code == Code::Skip)
-                return under;
-            uint16_t toward = code == Code::Shadow ? HalvePixel(under, format) : colour;
-            return CombineChannels5(under, toward, format, [&](int32_t d, int32_t e) {
-                return d >= e ? d - g_scaleTable[d - e][level] : d + g_scaleTable[e - d][level];
-            });
-        }
-        case kImageDarkMap: {
-            if (code != Code::Colour)
-                return 0;
-            if (index == 255)
-                return under;
-            int32_t dark = index >> 3;
-            return CombineChannels5(under, under, format,
-                                    [&](int32_t c, int32_t) { return g_scaleTable[c][dark]; });
-        }
-        default:
-            if (code == Code::Skip)
-                return under;
-            return code == Code::Shadow ? HalvePixel(under, format) : colour;
-        }
-    };
-
     const std::vector<uint8_t>& codes = frames.codes[frame];
     const int32_t frameWidth = frames.frameWidth;
-    int32_t col = 0;
-    int32_t row = 0;
-    auto plot = [&](Code code, uint8_t index) {
-        if (row >= r.top && row < r.bottom && col >= r.left && col < r.right &&
-            ((col - r.left) & mask) == 0 && ((row - r.top) & mask) == 0) {
-            int64_t px = dx + ((col - r.left) >> s);
-            int64_t py = dy + ((row - r.top) >> s);
-            if (px >= 0 && py >= 0 && px < dest.width && py < dest.height) {
-                uint8_t* at = DestRow(dest, static_cast<int32_t>(py)) + px * 2;
-                StorePixel(at, combine(LoadPixel(at), code, index));
-            }
-        }
-        if (++col == frameWidth) {
-            col = 0;
-            ++row;
-        }
-    };
-
-    size_t at = 0;
-    while (at < codes.size() && row < r.bottom) {
-        uint8_t code = codes[at++];
-        int32_t count = code & 63;
-        if (code < 64) {
-            if (kind == kImageDarkMap) {
-                for (int32_t i = 0; i < count; ++i)
-                    plot(Code::Skip, 0);
-            } else {
-                col += count;
-                row += col / frameWidth;
-                col %= frameWidth;
-            }
-        } else if (code < 128) {
-            for (int32_t i = 0; i < count; ++i)
-                plot(Code::Shadow, 1);
-        } else if (code < 192) {
-            if (at >= codes.size())
-                break;
-            uint8_t index = codes[at++];
-            for (int32_t i = 0; i < count; ++i)
-                plot(Code::Colour, index);
-        } else {
-            for (int32_t i = 0; i < count && at < codes.size(); ++i)
-                plot(Code::Colour, codes[at++]);
-        }
+    switch (kind) {
+    case kImageLightMap:
+        DrawFrameOf<kImageLightMap>(codes, frameWidth, r, s, translucency, table, dest, dx, dy);
+        break;
+    case kImageTranslucent:
+        DrawFrameOf<kImageTranslucent>(codes, frameWidth, r, s, translucency, table, dest, dx, dy);
+        break;
+    case kImageDarkMap:
+        DrawFrameOf<kImageDarkMap>(codes, frameWidth, r, s, translucency, table, dest, dx, dy);
+        break;
+    default:
+        DrawFrameOf<-1>(codes, frameWidth, r, s, translucency, table, dest, dx, dy);
+        break;
     }
 }

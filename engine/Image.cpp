@@ -342,11 +342,14 @@ bool CBitmap::ReadBmpFile(const std::string& fileName) {
     // A debug build decodes the file afresh into rows zeroed whole, as every
     // picture was read before, and stops on any byte that differs.
     if (!done) {
-        CBitmap whole;
-        whole.AllocateRows(info.width, info.height, info.MemoryBytesPerPixel());
-        DecodeBmpRows(bytes, info, whole.pixels, whole.pitch);
-        if (std::memcmp(whole.pixels, pixels,
-                        static_cast<size_t>(pitch) * static_cast<size_t>(height)) != 0) {
+        // The rows of AllocateRows (its pitch is this picture's), in memory
+        // the thread keeps for the check: fresh memory for every picture
+        // cost more than the decoding.
+        thread_local std::vector<uint8_t> whole;
+        const size_t rows = static_cast<size_t>(pitch) * static_cast<size_t>(height);
+        whole.assign(rows + 8, 0);
+        DecodeBmpRows(bytes, info, whole.data(), pitch);
+        if (std::memcmp(whole.data(), pixels, rows) != 0) {
             std::fprintf(stderr, "%s decodes to other rows than rows zeroed first\n",
                          fileName.c_str());
             std::abort();

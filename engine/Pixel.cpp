@@ -77,7 +77,15 @@ bool CSurface::BltFast(int32_t x, int32_t y, const CSurface& source, Rect r, boo
             source.m_memory.data() + static_cast<size_t>(row) * source.m_pitch + r.left * 2;
         uint8_t* to = m_memory.data() + static_cast<size_t>(y + row - r.top) * m_pitch + x * 2;
         if (!useSourceKey) {
-            std::memmove(to, from, count * 2);
+            // Rows of two surfaces never overlap: memcpy, which the address
+            // sanitizer hands to the C library's copy, where its memmove
+            // copies byte by byte. A surface drawn onto itself keeps memmove.
+            const auto toAt = reinterpret_cast<uintptr_t>(to);
+            const auto fromAt = reinterpret_cast<uintptr_t>(from);
+            if (toAt + count * 2 <= fromAt || fromAt + count * 2 <= toAt)
+                std::memcpy(to, from, count * 2);
+            else
+                std::memmove(to, from, count * 2);
             continue;
         }
         for (size_t i = 0; i < count; ++i) {

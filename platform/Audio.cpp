@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,7 @@ struct Stream {
     uint64_t fraction = 0; // the part of a frame already played
     int32_t volume = 0;
     bool paused = false;
+    std::function<void()> drained; // SetStreamDrainHook
 };
 
 struct Mixer {
@@ -62,6 +64,7 @@ struct Mixer {
     std::map<uint32_t, Stream> streams;
     uint32_t nextId = 1;
     std::vector<int32_t> accumulator;
+    std::vector<uint64_t> playedBefore; // MixLocked's, kept for its room
     // The open back-end's output; a null one while the mixer is closed.
     // Last, so that at exit a device still open ends its callbacks before
     // the state they mix goes.
@@ -200,14 +203,26 @@ void MixStream(Stream& stream, int32_t* out, size_t frames) {
         stream.fraction = 0;
 }
 
+// The drain hooks of the streams whose played count moved since before.
+void TellDrained(Mixer& m, const std::vector<uint64_t>& playedBefore) {
+    size_t i = 0;
+    for (auto& [id, stream] : m.streams)
+        if (stream.played != playedBefore[i++] && stream.drained)
+            stream.drained();
+}
+
 // Mixes the next frames; the state lock is held.
 void MixLocked(Mixer& m, int16_t* out, size_t frames) {
     m.accumulator.assign(frames * 2, 0);
     for (auto& [id, voice] : m.voices)
         if (voice.playing)
             MixVoice(voice, m.accumulator.data(), frames);
-    for (auto& [id, stream] : m.streams)
+    m.playedBefore.clear();
+    for (auto& [id, stream] : m.streams) {
+        m.playedBefore.push_back(stream.played);
         MixStream(stream, m.accumulator.data(), frames);
+    }
+    TellDrained(m, m.playedBefore);
     for (size_t i = 0; i < frames * 2; ++i)
         out[i] = static_cast<int16_t>(std::clamp(m.accumulator[i], -32768, 32767));
 }
@@ -243,6 +258,9 @@ void CloseLocked() {
     output->Close();
     std::lock_guard<std::mutex> lock(m.lock);
     m.voices.clear();
+    for (auto& [id, stream] : m.streams)
+        if (stream.drained)
+            stream.drained();
     m.streams.clear();
     m.output = std::make_unique<NullAudioOutput>();
     m.open = false;
@@ -489,6 +507,8 @@ uint32_t OpenStream(uint32_t sampleRate, uint16_t channels) {
         return 0;
     uint32_t id = NewId(m);
     m.streams[id] = std::move(stream);
+    // The device callback's mix then never allocates for the stream.
+    m.playedBefore.reserve(m.streams.size());
     Log(m, "OpenStream " + Str(id) + " " + Str(sampleRate) + "Hz " + Str(channels) + "ch");
     return id;
 }
@@ -522,6 +542,11 @@ size_t StreamQueuedFrames(uint32_t stream) {
     return queued;
 }
 
+void SetStreamDrainHook(uint32_t stream, std::function<void()> hook) {
+    // The hook that was set goes outside the lock.
+    WithStream(stream, [&](Mixer&, Stream& s) { std::swap(s.drained, hook); });
+}
+
 uint64_t StreamPlayedFrames(uint32_t stream) {
     uint64_t played = 0;
     WithStream(stream, [&](Mixer&, Stream& s) { played = s.played; });
@@ -552,6 +577,8 @@ void CloseStream(uint32_t stream) {
         return;
     closed = std::move(it->second);
     m.streams.erase(it);
+    if (closed.drained)
+        closed.drained();
     Log(m, "CloseStream " + Str(stream));
 }
 

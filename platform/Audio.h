@@ -24,6 +24,7 @@
 // Ids are never 0; an unknown id is ignored (or answers 0 / false).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,11 @@ size_t QueueStream(uint32_t stream, const int16_t* samples, size_t frames);
 bool StreamExists(uint32_t stream);
 // Frames queued and not yet played.
 size_t StreamQueuedFrames(uint32_t stream);
+// The function the mixer calls each time frames of the stream were played
+// and when the stream goes (closed, or with the mixer), with the mixer's
+// lock held and on the thread that mixes: what keeps the queue filled waits
+// for it rather than looking again and again. An empty function removes it.
+void SetStreamDrainHook(uint32_t stream, std::function<void()> hook);
 // Frames of the stream's own rate played since it opened.
 uint64_t StreamPlayedFrames(uint32_t stream);
 // A paused stream keeps its queue and plays nothing.

@@ -18,8 +18,11 @@ namespace {
 
 // The decoder keeps about this much music queued ahead of the playing.
 constexpr size_t kFramesAhead = audio::kMixRate / 2;
-// How often the decoder thread looks at the queue when it is full enough.
-constexpr auto kPollInterval = std::chrono::milliseconds(5);
+// The decoder thread looks at the queue again when the mixer played some of
+// it (the stream's drain hook), when the playing stops, and at the latest
+// after this long (a wake-up that came just before the thread waited).
+// Nothing plays the queue of the recording output: the thread then sleeps.
+constexpr auto kPollInterval = std::chrono::milliseconds(100);
 
 std::atomic<uint32_t> g_nextDeviceId{1};
 
@@ -54,7 +57,13 @@ class MusicDevice::Playback {
 public:
     Playback(uint32_t deviceId, uint32_t stream, std::string path)
         : m_deviceId(deviceId), m_stream(stream),
-          m_thread([this, p = std::move(path)] { Run(p); }) {}
+          m_thread([this, p = std::move(path)] { Run(p); }) {
+        // Called by the mixer, which must not wait: no lock, a flag.
+        audio::SetStreamDrainHook(m_stream, [this] {
+            m_drained.store(true);
+            m_wake.notify_all();
+        });
+    }
 
     ~Playback() {
         {
@@ -63,6 +72,7 @@ public:
         }
         m_wake.notify_all();
         m_thread.join();
+        audio::SetStreamDrainHook(m_stream, {});
         audio::CloseStream(m_stream);
         DropWindowMessages(MessageType::MciNotify, m_deviceId);
     }
@@ -73,10 +83,13 @@ public:
     bool IsPlaying() const { return !m_done; }
 
 private:
-    // Waits a little; false when the playing was stopped.
+    // Waits until the mixer played some of the queue or a while passed;
+    // false when the playing was stopped.
     bool Wait() {
         std::unique_lock lock(m_mutex);
-        return !m_wake.wait_for(lock, kPollInterval, [this] { return m_stopped; });
+        m_wake.wait_for(lock, kPollInterval, [this] { return m_stopped || m_drained.load(); });
+        m_drained.store(false);
+        return !m_stopped;
     }
 
     void Run(const std::string& path) {
@@ -133,7 +146,8 @@ private:
     std::condition_variable m_wake;
     bool m_stopped = false; // guarded by m_mutex
     std::atomic<bool> m_done{false};
-    std::thread m_thread; // last: it starts once the fields above exist
+    std::atomic<bool> m_drained{false}; // the mixer played some of the queue
+    std::thread m_thread;               // last: it starts once the fields above exist
 };
 
 std::unique_ptr<MusicDevice> MusicDevice::Open() {
