@@ -625,35 +625,6 @@ TEST(ProgramLobbies, AGuestWhoseHostVanishesGoesBackToTheFrontEnd) {
     EXPECT_EQ(shot.width, 800) << guest.Stderr();
 }
 
-// The process of the real program that runs in the folder (not a copy it
-// made of itself for a tried load); -1 when none does.
-pid_t ProgramIn(const std::filesystem::path& folder) {
-    const std::filesystem::path program = std::filesystem::canonical(ORV_PROGRAM);
-    const std::filesystem::path dir = std::filesystem::canonical(folder);
-    const auto runsThere = [&](const std::string& pid) {
-        std::error_code error;
-        return std::filesystem::read_symlink("/proc/" + pid + "/exe", error) == program &&
-               std::filesystem::read_symlink("/proc/" + pid + "/cwd", error) == dir;
-    };
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string pid = entry.path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos || !runsThere(pid))
-            continue;
-        std::ifstream stat("/proc/" + pid + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        // The parent follows the name in brackets and the state.
-        std::istringstream rest(line.substr(line.rfind(')') + 1));
-        std::string state;
-        std::string parent;
-        rest >> state >> parent;
-        if (!runsThere(parent))
-            return static_cast<pid_t>(std::stoi(pid));
-    }
-    return -1;
-}
-
 // The lag dialog's "Keep waiting", the third of its buttons along its
 // bottom edge (the dialog for two players stands in the screen's middle),
 // and the inside of the dialog on the screen.
@@ -695,7 +666,7 @@ TEST(ProgramLobbies, AHostKeepsWaitingForAStoppedGuestAndBothGamesGoOn) {
     const std::string stopMonth = Moment(kFirstMonth).name;
     // (The host's checkpoint helpers read any run's trace.)
     ASSERT_TRUE(WaitForCheckpoint(guest, stopMonth, 400s)) << guest.Stderr();
-    const pid_t guestProgram = ProgramIn(guest.Dir());
+    const pid_t guestProgram = e2e::ProgramRunningIn(guest.Dir());
     ASSERT_GT(guestProgram, 0);
     // It stands still as long as the host takes for the passes of a lag
     // (some seconds), well within the network's own time-out of a silent
@@ -1290,7 +1261,7 @@ TEST(ProgramLobbies, AGuestDroppedBeforeTheFirstDayIsToldAndBackAtTheMenu) {
     // Once the host has both countries (the guest's choice has come), well
     // before the host's START.
     ASSERT_TRUE(WaitForCheckpoint(host, "lobby_startable", 300s)) << guest.Stderr();
-    const pid_t guestProgram = ProgramIn(guest.Dir());
+    const pid_t guestProgram = e2e::ProgramRunningIn(guest.Dir());
     ASSERT_GT(guestProgram, 0);
     ASSERT_EQ(kill(guestProgram, SIGSTOP), 0);
     ResumeAtEnd resume{guestProgram};

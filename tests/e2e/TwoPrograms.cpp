@@ -13,38 +13,7 @@ namespace e2e {
 
 using namespace std::chrono_literals;
 
-namespace {
-
-// The process of the real program that runs in the folder (not a copy it
-// made of itself for a trial); -1 when none does.
-pid_t ProgramRunningIn(const std::filesystem::path& folder) {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::canonical(ORV_PROGRAM, error);
-    const std::filesystem::path dir = std::filesystem::canonical(folder, error);
-    const auto runsThere = [&](const std::string& pid) {
-        std::error_code ignored;
-        return std::filesystem::read_symlink("/proc/" + pid + "/exe", ignored) == program &&
-               std::filesystem::read_symlink("/proc/" + pid + "/cwd", ignored) == dir;
-    };
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string pid = entry.path().filename().string();
-        if (pid.find_first_not_of("0123456789") != std::string::npos || !runsThere(pid))
-            continue;
-        std::ifstream stat("/proc/" + pid + "/stat");
-        std::string line;
-        std::getline(stat, line);
-        // The parent follows the name in brackets and the state.
-        std::istringstream rest(line.substr(line.rfind(')') + 1));
-        std::string state;
-        std::string parent;
-        rest >> state >> parent;
-        if (!runsThere(parent))
-            return static_cast<pid_t>(std::stoi(pid));
-    }
-    return -1;
-}
-
-} // namespace
+namespace {} // namespace
 
 void WriteNetworkSettings(const ProgramRun& run, const std::string& name) {
     CConfig config;
@@ -204,6 +173,33 @@ size_t TwoPrograms::AgreeingMonths(std::string& parted) const {
             parted = month + " host " + hash + " guest " + other->second;
     }
     return agreeing;
+}
+
+pid_t ProgramRunningIn(const std::filesystem::path& folder) {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::canonical(ORV_PROGRAM, error);
+    const std::filesystem::path dir = std::filesystem::canonical(folder, error);
+    const auto runsThere = [&](const std::string& pid) {
+        std::error_code ignored;
+        return std::filesystem::read_symlink("/proc/" + pid + "/exe", ignored) == program &&
+               std::filesystem::read_symlink("/proc/" + pid + "/cwd", ignored) == dir;
+    };
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos || !runsThere(pid))
+            continue;
+        std::ifstream stat("/proc/" + pid + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // The parent follows the name in brackets and the state.
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        std::string state;
+        std::string parent;
+        rest >> state >> parent;
+        if (!runsThere(parent))
+            return static_cast<pid_t>(std::stoi(pid));
+    }
+    return -1;
 }
 
 } // namespace e2e

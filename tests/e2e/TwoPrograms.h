@@ -4,6 +4,8 @@
 // of their own, the players' settings, the host started first and the guest
 // once the host's lobby has its scenario; and what their traces say (the
 // checkpoints reached, the month hashes).
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
@@ -98,5 +100,9 @@ private:
     std::thread m_hostThread;
     std::thread m_guestThread;
 };
+
+// The process of the real program that runs in the folder (not a copy it
+// made of itself for a trial); -1 when none does.
+pid_t ProgramRunningIn(const std::filesystem::path& folder);
 
 } // namespace e2e
