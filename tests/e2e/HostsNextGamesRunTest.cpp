@@ -1,12 +1,14 @@
 // One host program plays three network games of "The Known World 1492" in
 // a row, each against a guest program started fresh for it, on 127.0.0.1:
-// the host ends each game from its in-game menu in its third month, goes
+// the host ends each game from its in-game menu as its first day ends, goes
 // back through its end screen and the main menu into a new lobby, and
 // hosts the same file again (the third time with its options changed). The
 // fresh guest starts from the state of a fresh program, so each game's
-// months agree only when the host's later games start from it as well.
+// first day agrees only when the host's later games start from it as well.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -50,15 +52,20 @@ constexpr const char* kOptionsChanged = "options_changed.bmp";
 constexpr uint32_t kSettingsDifficulty = 1;
 
 constexpr int kGames = 3;
-// Each game's months compared ("<year>-<month>", January is month 0); the
-// host ends the game as the last of them begins.
-const std::vector<std::string> kMonths = {"1492-0", "1492-1", "1492-2"};
-const std::string kEndMonth = "month-1492-2";
+// Each game's months compared ("<year>-<month>", January is month 0): its
+// first day's. The day's hash is the whole world as a saved game holds it:
+// what an earlier game left in the host's world (the globals' discoveries
+// kept, the options of the lobby before) parts the two there. The host
+// ends the game as the day's hash is written.
+const std::vector<std::string> kMonths = {"1492-0"};
+const std::string kEndMonth = "month-1492-0";
 
 // The host's script: into its lobby with the file and its nation, START once
 // the guest has pressed its own (with its country chosen), the briefing and
-// the hint, the game ended at its last month; the third lobby changes the
-// game's options before the guest comes.
+// the hint, the game ended at its last month, the end screen left as soon
+// as it takes a key (after the last game the program closes there once its
+// passes have handed its last words on to the guest); the
+// third lobby changes the game's options before the guest comes.
 std::vector<std::string> HostScript() {
     std::vector<std::string> script;
     // A line so many passes after the checkpoint (none: after the start).
@@ -84,12 +91,13 @@ std::vector<std::string> HostScript() {
         at(end, 6, "keyup 121");
         at(end, 15, std::string("click ") + kQuitButton);
         at(end, 25, "char 13");
+        const std::string endScreen = "end_screen" + k;
         if (game == kGames) {
-            at(end, 200, "close");
+            at(endScreen, 60, "close");
             break;
         }
-        at(end, 150, "char 13");
-        walkToLobby(end, 180);
+        at(endScreen, 10, "char 13");
+        walkToLobby(endScreen, 25);
     }
     for (const auto& [passes, point] :
          std::initializer_list<std::pair<int, const char*>>{{25, kOptionsButton},
@@ -104,14 +112,15 @@ std::vector<std::string> HostScript() {
 }
 
 // A fresh guest's script: the host's lobby joined with the second nation,
-// START as soon as it is usable, the briefing and the hint, closed once
-// the host has ended the game (or once the host is lost).
+// START as soon as it is usable, the briefing and the hint, closed as its
+// end screen opens once the host has ended the game (or once the host is
+// lost).
 std::vector<std::string> GuestScript() {
     std::vector<std::string> script = e2e::GuestJoinWalk();
     script.push_back(std::string("lobby_startable+5 click ") + kStartButton);
     script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     script.push_back(std::string("INIT_SCRIPT+20 click ") + e2e::kHintClose);
-    script.push_back(kEndMonth + "+300 close");
+    script.push_back("end_screen+1 close");
     // A guest whose game parted from the host's is dropped: it leaves.
     script.push_back("host_lost+30 close");
     return script;
@@ -131,18 +140,6 @@ std::vector<std::map<std::string, std::string>> GamesMonthHashes(const e2e::Prog
     return games;
 }
 
-// Waits until the host has pictured its lobby after the change of its
-// options; whether it did within the limit.
-bool WaitForOptionsChanged(const e2e::ProgramRun& host) {
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
-    while (!std::filesystem::exists(host.PathOf(kOptionsChanged))) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 TEST(ProgramHostsNextGames, ThreeGamesInARowAgainstFreshGuestsAreEachOneWorld) {
     e2e::ProgramRun host;
     host.timeoutSeconds = 800;
@@ -154,26 +151,46 @@ TEST(ProgramHostsNextGames, ThreeGamesInARowAgainstFreshGuestsAreEachOneWorld) {
     for (int game = 0; game < kGames; ++game) {
         guests.push_back(std::make_unique<e2e::ProgramRun>());
         e2e::ProgramRun& guest = *guests.back();
-        guest.timeoutSeconds = 400;
+        guest.timeoutSeconds = 800;
         guest.env["ORVANDEL_NET_PORT"] = std::to_string(port);
         e2e::WriteNetworkSettings(guest, "Tomas");
     }
 
-    int hostCode = -1;
+    // The host and the guests start at once; each guest's program stands
+    // still as its start-up ends until the host's lobby of its game has
+    // the file (the third's, until the host has stored its new options):
+    // the host's lobby waits for no guest's start-up, and the guests' run
+    // beside the host's games.
+    std::atomic<int> hostCode = -1;
     std::thread hostThread([&] { hostCode = host.Run(HostScript()); });
-    std::vector<int> guestCodes;
-    for (int game = 1; game <= kGames; ++game) {
-        // Each guest joins the host's lobby of its game; the third once the
-        // host has stored its new options.
-        if (!e2e::WaitForCheckpoint(host, "lobby_scenario", 300s, static_cast<size_t>(game)))
-            break;
-        if (game == 3 && !WaitForOptionsChanged(host))
-            break;
-        guestCodes.push_back(guests[static_cast<size_t>(game - 1)]->Run(GuestScript()));
-    }
+    std::vector<int> guestCodes(kGames, -1);
+    std::vector<std::thread> guestThreads;
+    for (int game = 0; game < kGames; ++game)
+        guestThreads.emplace_back([&, game] {
+            guestCodes[static_cast<size_t>(game)] =
+                guests[static_cast<size_t>(game)]->Run(GuestScript());
+        });
+    std::array<std::atomic<bool>, kGames> joined{};
+    std::vector<std::thread> holds;
+    for (int game = 1; game <= kGames; ++game)
+        holds.emplace_back([&, game] {
+            joined[static_cast<size_t>(game - 1)] = e2e::HoldStartUpUntil(
+                *guests[static_cast<size_t>(game - 1)],
+                [&] {
+                    return e2e::Checkpoints(host, "lobby_scenario") >= static_cast<size_t>(game) &&
+                           (game != 3 || std::filesystem::exists(host.PathOf(kOptionsChanged)));
+                },
+                600s, [&] { return hostCode != -1; });
+        });
+    for (std::thread& hold : holds)
+        hold.join();
+    for (std::thread& guest : guestThreads)
+        guest.join();
     hostThread.join();
-    ASSERT_EQ(hostCode, 0) << host.Stderr();
-    ASSERT_EQ(guestCodes.size(), static_cast<size_t>(kGames)) << host.Stderr();
+    ASSERT_EQ(hostCode.load(), 0) << host.Stderr();
+    for (int game = 0; game < kGames; ++game)
+        ASSERT_TRUE(joined[static_cast<size_t>(game)]) << "game " << game + 1 << "\n"
+                                                       << host.Stderr();
 
     const std::vector<std::map<std::string, std::string>> hostGames = GamesMonthHashes(host);
     ASSERT_EQ(hostGames.size(), static_cast<size_t>(kGames)) << host.Stderr();

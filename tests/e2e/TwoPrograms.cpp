@@ -63,6 +63,31 @@ std::map<std::string, std::string> MonthHashes(const ProgramRun& run) {
     return months;
 }
 
+bool HoldStartUpUntil(const ProgramRun& run, const std::function<bool()>& ready,
+                      std::chrono::seconds limit, const std::function<bool()>& giveUp) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    pid_t held = -1;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= deadline || (giveUp && giveUp())) {
+            const pid_t program = held > 0 ? held : ProgramRunningIn(run.Dir());
+            if (program > 0) {
+                kill(program, SIGTERM);
+                kill(program, SIGCONT);
+            }
+            return false;
+        }
+        if (held < 0 && Checkpoints(run, "INIT_GLOBALS") > 0) {
+            const pid_t program = ProgramRunningIn(run.Dir());
+            if (program > 0 && kill(program, SIGSTOP) == 0)
+                held = program;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    if (held > 0)
+        kill(held, SIGCONT);
+    return true;
+}
+
 TwoPrograms::TwoPrograms(int timeoutSeconds) : port(FreePort()) {
     SetEnv("ORVANDEL_NET_PORT", std::to_string(port));
     host.timeoutSeconds = guest.timeoutSeconds = timeoutSeconds;
@@ -92,27 +117,8 @@ bool TwoPrograms::StartTogether(const std::vector<std::string>& hostScript,
                                 const std::vector<std::string>& guestScript) {
     m_hostThread = std::thread([this, hostScript] { hostCode = host.Run(hostScript); });
     m_guestThread = std::thread([this, guestScript] { guestCode = guest.Run(guestScript); });
-    const auto deadline = std::chrono::steady_clock::now() + 180s;
-    pid_t held = -1;
-    while (Checkpoints(host, "lobby_scenario") == 0) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            const pid_t guestProgram = held > 0 ? held : ProgramRunningIn(guest.Dir());
-            if (guestProgram > 0) {
-                kill(guestProgram, SIGTERM);
-                kill(guestProgram, SIGCONT);
-            }
-            return false;
-        }
-        if (held < 0 && Checkpoints(guest, "INIT_GLOBALS") > 0) {
-            const pid_t guestProgram = ProgramRunningIn(guest.Dir());
-            if (guestProgram > 0 && kill(guestProgram, SIGSTOP) == 0)
-                held = guestProgram;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    if (held > 0)
-        kill(held, SIGCONT);
-    return true;
+    return HoldStartUpUntil(
+        guest, [this] { return Checkpoints(host, "lobby_scenario") > 0; }, 180s);
 }
 
 void TwoPrograms::Wait() {

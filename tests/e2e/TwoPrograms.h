@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -40,6 +41,19 @@ bool WaitForCheckpoint(const ProgramRun& run, const std::string& checkpoint,
 
 // The "month <date> hash <hash>" lines of a run: the hash by date.
 std::map<std::string, std::string> MonthHashes(const ProgramRun& run);
+
+// Holds the run's program (started before or meanwhile by another thread)
+// still as its start-up ends, as StartTogether holds its guest: stopped
+// (SIGSTOP) at the checkpoint INIT_GLOBALS, before the first pass of its
+// menus, until `ready` answers true (asked every 20 ms), then let go on
+// (SIGCONT); a program that reaches the checkpoint only once `ready` holds
+// is not stopped. On the virtual clock a program that waits for another
+// draws pass after pass: the program it waits for waits the shorter. False
+// when `ready` never answered true within the limit, or `giveUp` (when
+// given) answered true first: the program is then closed (SIGTERM) as it
+// stands.
+bool HoldStartUpUntil(const ProgramRun& run, const std::function<bool()>& ready,
+                      std::chrono::seconds limit, const std::function<bool()>& giveUp = {});
 
 // The host ("Hanna") and the guest ("Tomas") of one network game on a
 // fresh port, each closed after the time limit whatever happens.
