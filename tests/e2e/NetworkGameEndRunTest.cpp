@@ -113,6 +113,11 @@ TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
     // Late enough that a guest kept behind by a busy machine has reached
     // the month and opened its menu.
     const std::vector<std::string> hostEndsLater = hostEndsAt(200);
+    // The guest closes as soon as its end screen is pictured; the host stays
+    // on its own a while, its passes handing its last words on to the guest.
+    // A guest that lost its host instead (checked below) leaves at once.
+    const std::vector<std::string> guestEnds = {"end_screen+20 screenshot end.bmp",
+                                                "end_screen+21 close", "host_lost+30 close"};
     const struct {
         const char* what;
         bool endDate;
@@ -120,23 +125,18 @@ TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
         std::vector<std::string> host;
         std::vector<std::string> guest;
     } endings[] = {
-        {"the host ends it",
-         false,
-         false,
-         hostEnds,
-         {"end_screen+20 screenshot end.bmp", "end_screen+60 close"}},
+        {"the host ends it", false, false, hostEnds, guestEnds},
         {"the host ends it while the guest's command menu is open",
          false,
          true,
          hostEndsLater,
          {std::string("month-1560-2+1 rclick ") + kGuestProvince,
-          "month-1560-2+3 screenshot menu.bmp", "end_screen+20 screenshot end.bmp",
-          "end_screen+60 close"}},
+          "month-1560-2+3 screenshot menu.bmp", guestEnds[0], guestEnds[1], guestEnds[2]}},
         {"the end date",
          true,
          false,
          {"end_screen+20 screenshot end.bmp", "end_screen+60 close"},
-         {"end_screen+20 screenshot end.bmp", "end_screen+60 close"}},
+         guestEnds},
     };
     for (const auto& ending : endings) {
         SCOPED_TRACE(ending.what);
@@ -156,7 +156,7 @@ TEST(ProgramNetworkGameEnd, BothMachinesEndTheGameAlikeWithTheirPlayersNamed) {
         hostScript.insert(hostScript.end(), ending.host.begin(), ending.host.end());
         guestScript.insert(guestScript.end(), ending.guest.begin(), ending.guest.end());
 
-        ASSERT_TRUE(game.Play(hostScript, guestScript)) << host.Stderr();
+        ASSERT_TRUE(game.PlayTogether(hostScript, guestScript)) << host.Stderr();
         // ORV_E2E_COPY names a folder that keeps the end screens (and the
         // guest's open menu), to look at.
         game.Keep(ending.endDate     ? "end_date"
@@ -225,15 +225,15 @@ TEST(ProgramNetworkGameEnd, AGuestsNextGameHearsNothingOfTheHostItLost) {
     std::vector<std::string> guestScript = GuestGameScript();
     for (const std::string& line :
          {std::string("host_lost+5 screenshot host_lost.bmp"),
-          std::string("host_lost+2340 char 13"), std::string("host_lost+2400 screenshot end.bmp"),
-          std::string("host_lost+2410 char 13"), std::string("host_lost+2460 char 115"),
-          std::string("host_lost+2475 click 40 117"), std::string("host_lost+2485 click 270 60"),
-          std::string("host_lost+2495 click 660 560"),
-          std::string("host_lost+4100 screenshot next_game.bmp"),
-          std::string("host_lost+4110 close")})
+          std::string("host_lost+2340 char 13"), std::string("end_screen+10 screenshot end.bmp"),
+          std::string("end_screen+20 char 13"), std::string("end_screen+70 char 115"),
+          std::string("end_screen+85 click 40 117"), std::string("end_screen+95 click 270 60"),
+          std::string("end_screen+105 click 660 560"),
+          std::string("INIT_SCRIPT#2+1100 screenshot next_game.bmp"),
+          std::string("INIT_SCRIPT#2+1101 close")})
         guestScript.push_back(line);
 
-    ASSERT_TRUE(game.Play(hostScript, guestScript)) << host.Stderr();
+    ASSERT_TRUE(game.PlayTogether(hostScript, guestScript)) << host.Stderr();
     // ORV_E2E_COPY names a folder that keeps the guest's pictures, to look
     // at.
     game.Keep("lost_host", {"host_lost.bmp", "end.bmp", "next_game.bmp"});
