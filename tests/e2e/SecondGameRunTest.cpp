@@ -144,11 +144,11 @@ TEST(ProgramSecondGame, EachGameOfTheRunKeepsItsPaceAndItsOwnDates) {
     script.At(g2 + 200, "screenshot world.bmp");
     // January at the fastest speed ends some two hundred passes after the
     // briefing: before the marker, unless the clock stands still.
-    script.Marker(g2 + 320);
+    script.Marker(g2 + 260);
     // Saved under a name of its own, played on, loaded again.
-    script.Click(g2 + 430, kSettingsButton);
-    script.Click(g2 + 440, kSaveButton);
-    uint32_t pass = script.Type(g2 + 446, "second", true);
+    script.Click(g2 + 270, kSettingsButton);
+    script.Click(g2 + 280, kSaveButton);
+    uint32_t pass = script.Type(g2 + 286, "second", true);
     script.Click(pass + 10, kSettingsButton);
     script.Click(pass + 20, kLoadButton);
     pass = script.Type(pass + 26, "second", false);
@@ -156,8 +156,10 @@ TEST(ProgramSecondGame, EachGameOfTheRunKeepsItsPaceAndItsOwnDates) {
     script.Click(pass + 30, kBriefingButton);
     script.Click(pass + 50, e2e::kHintClose);
     script.At(pass + 200, "screenshot loaded.bmp");
-    script.Marker(pass + 420);
-    script.At(pass + 430, "close");
+    // A month at the fastest speed (some two hundred passes) has ended
+    // before the marker, wherever in its month the game was saved.
+    script.Marker(pass + 300);
+    script.At(pass + 301, "close");
 
     ASSERT_EQ(run.Run(lines), 0) << run.Stderr();
     EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
