@@ -58,13 +58,18 @@ int SanitizerCrashAfterExit(const std::string& stderrText);
 
 class ProgramRun {
 public:
-    // A fresh copy of the demo world. The files of its pictures and its map
-    // (gfx/ and map/, which neither the program nor a test writes) are hard
-    // links to the demo world's: a test that changes one of them in place
-    // (resize_file, an ofstream over it) first makes it its own (MakeOwn),
-    // or it would change the world of every later run. Removing one, or
-    // writing a new file beside them, is the run's own.
+    // A fresh copy of the demo world. The files of every folder but the
+    // scenarios (the pictures, the map, the movies, the music, the sounds,
+    // the data, the texts and the computer players: neither the program nor
+    // a test writes them) are hard links to the demo world's: a test that
+    // changes one of them in place (resize_file, an ofstream over it) first
+    // makes it its own (MakeOwn), or it would change the world of every
+    // later run. Removing one, or writing a new file beside them, is the
+    // run's own.
     ProgramRun();
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
 
     const std::filesystem::path& Dir() const { return m_dir.Path(); }
     std::filesystem::path PathOf(const std::string& relPath) const { return Dir() / relPath; }
@@ -81,7 +86,12 @@ public:
     // it.
     bool wholeIntroMovies = false;
 
-    // Runs the program with the script's lines; answers the exit code.
+    // Runs the program with the script's lines (started by itself, no shell
+    // between); answers the exit code, 128 and the signal's number when a
+    // signal ended it, and at the limit as timeout(1) would: 124, or 137
+    // when it had to be killed. The exit code is also written into
+    // e2e_exit.txt as the program has ended, its standard error is
+    // e2e_stderr.txt.
     // Every screenshot the script took is then looked at: one that shows
     // the placeholder picture fails the calling test, and so does a close
     // by a signal (the limit above, or another process), named as such.
