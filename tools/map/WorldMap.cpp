@@ -1765,8 +1765,8 @@ int32_t WorldMap::DrawnProvinceAt(int32_t x, int32_t y) const {
     size_t count = 0;
     int32_t total = 0;
     const uint16_t* const cells = cells_.data();
-    for (int32_t row = std::max(0, row0 - kTentReach + 1);
-         row < std::min(kRows, row0 + kTentReach); ++row) {
+    for (int32_t row = std::max(0, row0 - kTentReach + 1); row < std::min(kRows, row0 + kTentReach);
+         ++row) {
         const int32_t wy = height(row * kCellSize, y);
         if (wy <= 0)
             continue;
@@ -1798,8 +1798,8 @@ int32_t WorldMap::DrawnProvinceAt(int32_t x, int32_t y) const {
     }
     if (other == own)
         return own;
-    const double pushed = static_cast<double>(most) / total + Noise(x, y, 16, 31) * 0.16 +
-                          Noise(x, y, 8, 32) * 0.08;
+    const double pushed =
+        static_cast<double>(most) / total + Noise(x, y, 16, 31) * 0.16 + Noise(x, y, 8, 32) * 0.08;
     if (!tied && pushed <= 0.5 - 1e-9)
         return own;
     if (tied || pushed <= 0.5 + 1e-9) {
@@ -1811,8 +1811,7 @@ int32_t WorldMap::DrawnProvinceAt(int32_t x, int32_t y) const {
         for (int32_t row = row0 - kTentReach + 1; row < row0 + kTentReach; ++row) {
             if (row < 0 || row >= kRows)
                 continue;
-            const double wy =
-                1.0 - std::fabs(row * kCellSize + kCellSize / 2.0 - py) / kSmoothing;
+            const double wy = 1.0 - std::fabs(row * kCellSize + kCellSize / 2.0 - py) / kSmoothing;
             if (wy <= 0)
                 continue;
             for (int32_t column = column0 - kTentReach + 1; column < column0 + kTentReach;
