@@ -236,6 +236,11 @@ public:
 
     std::unique_ptr<Network> CreateNetwork(NetConfig config = {});
 
+    // How many writes, connections, closed links, queries and replies the
+    // hub has carried so far: a loop that steps its networks may rest
+    // while the count stands and nothing else came of a step.
+    uint64_t Carried() const;
+
     struct State;
 
 private:

@@ -30,6 +30,7 @@ struct LoopbackHub::State {
     std::map<int, std::deque<std::vector<uint8_t>>> replies; // by asker
     int nextEndpoint = 1;
     uint16_t nextPort = 40000;
+    uint64_t carried = 0; // LoopbackHub::Carried()
 
     void PumpAllBut(int endpoint) {
         for (auto& [id, network] : endpoints)
@@ -55,7 +56,10 @@ public:
                  std::shared_ptr<HubState> hub, int endpoint)
         : m_connection(std::move(connection)), m_serverSide(serverSide), m_hub(std::move(hub)),
           m_endpoint(endpoint) {}
-    ~LoopbackLink() override { m_connection->closed = true; }
+    ~LoopbackLink() override {
+        m_connection->closed = true;
+        ++m_hub->carried;
+    }
 
     bool Read(std::vector<uint8_t>& in, size_t max) override {
         std::deque<uint8_t>& incoming =
@@ -75,6 +79,7 @@ public:
             m_serverSide ? m_connection->toClient : m_connection->toServer;
         outgoing.insert(outgoing.end(), data, data + size);
         taken = size;
+        m_hub->carried += size > 0;
         return true;
     }
 
@@ -146,8 +151,10 @@ public:
         while (!it->second.queries.empty()) {
             HubState::Query query = std::move(it->second.queries.front());
             it->second.queries.pop_front();
-            if (m_hub->endpoints.count(query.asker) && answer(query.bytes, reply))
+            if (m_hub->endpoints.count(query.asker) && answer(query.bytes, reply)) {
                 m_hub->replies[query.asker].push_back(reply);
+                ++m_hub->carried;
+            }
         }
     }
 
@@ -157,14 +164,17 @@ public:
             return nullptr;
         auto connection = std::make_shared<Connection>();
         it->second.waiting.push_back(std::make_unique<LoopbackLink>(connection, true, m_hub, 0));
+        ++m_hub->carried;
         return std::make_unique<LoopbackLink>(connection, false, m_hub, m_endpoint);
     }
 
     bool SendQuery(const std::string& host, uint16_t port,
                    const std::vector<uint8_t>& query) override {
         for (auto& [listenPort, listener] : m_hub->listeners)
-            if (host.empty() || listenPort == port)
+            if (host.empty() || listenPort == port) {
                 listener.queries.push_back({m_endpoint, query});
+                ++m_hub->carried;
+            }
         return true;
     }
 
@@ -189,6 +199,10 @@ private:
 LoopbackHub::LoopbackHub() : m_state(std::make_shared<State>()) {}
 
 LoopbackHub::~LoopbackHub() = default;
+
+uint64_t LoopbackHub::Carried() const {
+    return m_state->carried;
+}
 
 std::unique_ptr<Network> LoopbackHub::CreateNetwork(NetConfig config) {
     const int endpoint = m_state->nextEndpoint++;

@@ -108,19 +108,30 @@ public:
     void GoOn(size_t machine) override { m_paused.erase(machine); }
 
 protected:
+    // Steps every machine once. A round in which nothing crossed the hub
+    // and no machine said anything ends with a rest of a millisecond, so
+    // that a wait for a machine's clock (a time limit, a ping's turn) does
+    // not spin; the next round runs all the same, whatever the clock.
     void Pump() override {
+        const uint64_t carried = m_hub.Carried();
+        bool said = false;
         for (size_t i = 0; i < m_peers.size(); ++i) {
             if (m_peers[i] && !m_paused.count(i)) {
                 m_peers[i]->Step();
-                Collect(i);
+                said = Collect(i) || said;
             }
         }
+        if (!said && m_hub.Carried() == carried)
+            std::this_thread::sleep_for(1ms);
     }
 
 private:
-    void Collect(size_t machine) {
-        for (std::string& line : m_peers[machine]->TakeLines())
+    // Whether the machine said anything.
+    bool Collect(size_t machine) {
+        std::vector<std::string> lines = m_peers[machine]->TakeLines();
+        for (std::string& line : lines)
             logs[machine].push_back(std::move(line));
+        return !lines.empty();
     }
 
     platform::net::LoopbackHub m_hub;

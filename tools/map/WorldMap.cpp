@@ -1732,46 +1732,116 @@ int32_t WorldMap::DrawnProvinceAt(int32_t x, int32_t y) const {
     // Each province's share of the cells under a tent around the pixel; the
     // largest other share, pushed about by a little noise, takes the pixel
     // when it passes a half: steps are rounded off and straight runs wander
-    // by a pixel or two.
-    const double px = x + 0.5;
-    const double py = y + 0.5;
+    // by a pixel or two. A cell's weight is the product of its two tent
+    // heights, 1 - |d| / kSmoothing for its centre's distance d from the
+    // pixel's centre on each axis; d is a whole or half pixel, so
+    // 2 * kSmoothing times a height is a whole number, and the shares are
+    // counted in whole units first. They decide, unless two provinces share
+    // the largest part or the pushed share lies within a hair of a half:
+    // then the sums in doubles, row by row as the map has always been drawn,
+    // decide, so that every pixel stays as it was.
     const int32_t column0 = static_cast<int32_t>(cell % kColumns);
     const int32_t row0 = static_cast<int32_t>(cell / kColumns);
-    std::array<std::pair<int32_t, double>, (2 * kTentReach - 1) * (2 * kTentReach - 1)> shares{};
-    size_t count = 0;
-    double total = 0;
-    for (int32_t row = row0 - kTentReach + 1; row < row0 + kTentReach; ++row) {
-        if (row < 0 || row >= kRows)
+    constexpr size_t kTentCells = (2 * kTentReach - 1) * (2 * kTentReach - 1);
+    // The height of the tent over a cell at `start` (its first pixel on the
+    // axis) for the pixel at `at`, in 1 / (2 * kSmoothing).
+    auto height = [](int32_t start, int32_t at) {
+        return 2 * kSmoothing - std::abs(2 * (start - at) + kCellSize - 1);
+    };
+    // The tent's columns (wrapping east-west) and their heights.
+    std::array<size_t, 2 * kTentReach - 1> columns{};
+    std::array<int32_t, 2 * kTentReach - 1> wxs{};
+    size_t used = 0;
+    for (int32_t column = column0 - kTentReach + 1; column < column0 + kTentReach; ++column) {
+        const int32_t wx = height(column * kCellSize, x);
+        if (wx <= 0)
             continue;
-        const double wy = 1.0 - std::fabs(row * kCellSize + kCellSize / 2.0 - py) / kSmoothing;
+        columns[used] = static_cast<size_t>((column + kColumns) % kColumns);
+        wxs[used++] = wx;
+    }
+    // The other provinces' units, in the order they appear (only the first
+    // `count` are written); the total counts every cell's.
+    std::array<std::pair<int32_t, int32_t>, kTentCells> units;
+    size_t count = 0;
+    int32_t total = 0;
+    const uint16_t* const cells = cells_.data();
+    for (int32_t row = std::max(0, row0 - kTentReach + 1); row < std::min(kRows, row0 + kTentReach);
+         ++row) {
+        const int32_t wy = height(row * kCellSize, y);
         if (wy <= 0)
             continue;
-        for (int32_t column = column0 - kTentReach + 1; column < column0 + kTentReach; ++column) {
-            const double wx =
-                1.0 - std::fabs(column * kCellSize + kCellSize / 2.0 - px) / kSmoothing;
-            if (wx <= 0)
+        const uint16_t* const line = cells + static_cast<size_t>(row) * kColumns;
+        for (size_t k = 0; k < used; ++k) {
+            const int32_t id = line[columns[k]];
+            const int32_t weight = wxs[k] * wy;
+            total += weight;
+            if (id == own)
                 continue;
-            const int32_t id = cells_[static_cast<size_t>(row) * kColumns +
-                                      static_cast<size_t>((column + kColumns) % kColumns)];
-            total += wx * wy;
-            size_t k = 0;
-            while (k < count && shares[k].first != id)
-                ++k;
-            if (k == count)
-                shares[count++] = {id, 0.0};
-            shares[k].second += wx * wy;
+            size_t j = 0;
+            while (j < count && units[j].first != id)
+                ++j;
+            if (j == count)
+                units[count++] = {id, 0};
+            units[j].second += weight;
         }
     }
     int32_t other = own;
-    double best = 0;
-    for (size_t k = 0; k < count; ++k)
-        if (shares[k].first != own && shares[k].second > best) {
-            best = shares[k].second;
-            other = shares[k].first;
+    int32_t most = 0;
+    bool tied = false;
+    for (size_t k = 0; k < count; ++k) {
+        tied = tied || units[k].second == most;
+        if (units[k].second > most) {
+            most = units[k].second;
+            other = units[k].first;
+            tied = false;
         }
-    if (other == own ||
-        best / total + Noise(x, y, 16, 31) * 0.16 + Noise(x, y, 8, 32) * 0.08 <= 0.5)
+    }
+    if (other == own)
         return own;
+    const double pushed =
+        static_cast<double>(most) / total + Noise(x, y, 16, 31) * 0.16 + Noise(x, y, 8, 32) * 0.08;
+    if (!tied && pushed <= 0.5 - 1e-9)
+        return own;
+    if (tied || pushed <= 0.5 + 1e-9) {
+        const double px = x + 0.5;
+        const double py = y + 0.5;
+        std::array<std::pair<int32_t, double>, kTentCells> shares{};
+        count = 0;
+        double sum = 0;
+        for (int32_t row = row0 - kTentReach + 1; row < row0 + kTentReach; ++row) {
+            if (row < 0 || row >= kRows)
+                continue;
+            const double wy = 1.0 - std::fabs(row * kCellSize + kCellSize / 2.0 - py) / kSmoothing;
+            if (wy <= 0)
+                continue;
+            for (int32_t column = column0 - kTentReach + 1; column < column0 + kTentReach;
+                 ++column) {
+                const double wx =
+                    1.0 - std::fabs(column * kCellSize + kCellSize / 2.0 - px) / kSmoothing;
+                if (wx <= 0)
+                    continue;
+                const int32_t id = cells_[static_cast<size_t>(row) * kColumns +
+                                          static_cast<size_t>((column + kColumns) % kColumns)];
+                sum += wx * wy;
+                size_t k = 0;
+                while (k < count && shares[k].first != id)
+                    ++k;
+                if (k == count)
+                    shares[count++] = {id, 0.0};
+                shares[k].second += wx * wy;
+            }
+        }
+        other = own;
+        double best = 0;
+        for (size_t k = 0; k < count; ++k)
+            if (shares[k].first != own && shares[k].second > best) {
+                best = shares[k].second;
+                other = shares[k].first;
+            }
+        if (other == own ||
+            best / sum + Noise(x, y, 16, 31) * 0.16 + Noise(x, y, 8, 32) * 0.08 <= 0.5)
+            return own;
+    }
     const MapRect& otherBox = provinces_[static_cast<size_t>(other)].box;
     if (x < otherBox.left || x > otherBox.right || y < otherBox.top || y > otherBox.bottom)
         return own;
