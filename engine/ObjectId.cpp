@@ -84,7 +84,13 @@ void NoteSharedObjectId(const ObjectId& id) {
 
 void InitIdRegistries(const ObjectId& lastId) {
     if (lastId.IsNull()) {
-        FreeIdRegistries();
+        // Emptied in place rather than freed: every start of a game, and
+        // every reset of the tests, would otherwise allocate both tables anew.
+        if (g_idEntityRegistry)
+            g_idEntityRegistry->Clear();
+        if (g_idObjectRegistry)
+            g_idObjectRegistry->Clear();
+        g_loadedLastIds.clear();
         g_newIdCounter = 0;
         g_machineIdCounter = 0;
         g_sharedIdCounter = 0;

@@ -7,6 +7,7 @@
 // 4 province id, 6 leader slot, 7 registered entity, 8 game server date
 // receiver, 4712 + player number objects made at run time on that player's
 // machine, 65534 an id that was withdrawn, 65535 everybody.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -103,8 +104,9 @@ ObjectId NewSharedObjectId();
 // A shared id read back from a saved game: numbering continues after it.
 void NoteSharedObjectId(const ObjectId& id);
 
-// Scenario start-up calls this with the null id: the registries are emptied,
-// freed and made anew, and the counter restarts for the local player. The
+// Scenario start-up calls this with the null id: the registries are emptied
+// (made anew at their first size) and the counter restarts for the local
+// player. The
 // saved-game reader calls it again with the last id stored in the file, so
 // that numbering continues after it (only when the type is this machine's).
 void InitIdRegistries(const ObjectId& lastId);
@@ -140,6 +142,17 @@ public:
     static size_t HomeSlot(const ObjectId& id, int bits) { return HomeSlotOfKey(KeyOf(id), bits); }
 
     CIdRegistry() { Grow(kFirstBits); }
+
+    // Empty, as a new one: a table still at its first size keeps its memory.
+    void Clear() {
+        if (m_bits == kFirstBits)
+            std::fill(m_slots.begin(), m_slots.end(), Slot{});
+        else
+            m_slots.assign(size_t{1} << kFirstBits, Slot{});
+        m_bits = kFirstBits;
+        m_count = 0;
+        m_players.clear();
+    }
 
     void Add(T* object) {
         if (2 * (m_count + 1) > m_slots.size())

@@ -57,6 +57,38 @@ TEST_F(ObjectIdTest, CounterFollowsLocalPlayerAndLastId) {
     EXPECT_EQ(NewObjectId(), ObjectId(4714, 1));
 }
 
+// A new scenario empties the registries whatever they held: a table grown
+// past its first size and one still at it answer as new ones, with no
+// entry, no highest number of a player's type, and room for new entries.
+TEST_F(ObjectIdTest, ANewScenarioEmptiesRegistriesOfEverySize) {
+    for (uint32_t objects : {3u, 5000u}) {
+        InitIdRegistries(g_nullId);
+        {
+            std::vector<std::unique_ptr<CIdObject>> held;
+            for (uint32_t number = 1; number <= objects; ++number)
+                held.push_back(std::make_unique<CIdObject>(ObjectId{4713, number}));
+            CIdEntity entity;
+            entity.AssignMachineId();
+            InitIdRegistries(g_nullId);
+            EXPECT_EQ(g_idObjectRegistry->GetCount(), 0u) << objects;
+            EXPECT_EQ(g_idEntityRegistry->GetCount(), 0u) << objects;
+            EXPECT_EQ(FindObjectById({4713, 1}), nullptr) << objects;
+            EXPECT_EQ(FindObjectById({4713, objects}), nullptr) << objects;
+            EXPECT_EQ(ResolveId({kMachineIdType, 1}), nullptr) << objects;
+            size_t types = 0;
+            g_idObjectRegistry->ForEachHighestPlayerNumber([&](const ObjectId&) { ++types; });
+            EXPECT_EQ(types, 0u) << objects;
+            InitIdRegistries(g_nullId);
+        }
+        CIdObject again(ObjectId{4713, 2});
+        EXPECT_EQ(FindObjectById({4713, 2}), &again) << objects;
+        EXPECT_EQ(g_idObjectRegistry->GetCount(), 1u) << objects;
+        ObjectId highest;
+        g_idObjectRegistry->ForEachHighestPlayerNumber([&](const ObjectId& id) { highest = id; });
+        EXPECT_EQ(highest, ObjectId(4713, 2)) << objects;
+    }
+}
+
 TEST_F(ObjectIdTest, MachineIdsHaveACounterOfTheirOwn) {
     InitIdRegistries(g_nullId);
     EXPECT_EQ(NewObjectId(), ObjectId(4712, 1));

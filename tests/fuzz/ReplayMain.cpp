@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,10 +23,17 @@ static bool RunFile(const std::filesystem::path& path, int prefix) {
         std::fprintf(stderr, "cannot read %s\n", path.c_str());
         return false;
     }
-    std::vector<uint8_t> bytes;
+    // The file read whole at once (a replay reads hundreds of files).
+    const size_t head = prefix >= 0 ? 1 : 0;
+    const std::uintmax_t fileSize = std::filesystem::file_size(path);
+    std::vector<uint8_t> bytes(head + static_cast<size_t>(fileSize));
     if (prefix >= 0)
-        bytes.push_back(static_cast<uint8_t>(prefix));
-    bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        bytes[0] = static_cast<uint8_t>(prefix);
+    if (!in.read(reinterpret_cast<char*>(bytes.data() + head),
+                 static_cast<std::streamsize>(fileSize))) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        return false;
+    }
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     return true;
 }

@@ -66,7 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The quiet look a load takes first: it ends and answers, whatever the
     // bytes.
     (void)GameFileIsWhole("game.ovg");
-    ResetWorld();
+    // Every input ends with the world reset, which the next one begins
+    // with: only the first resets it here.
+    static bool worldReset = false;
+    if (!worldReset)
+        ResetWorld();
+    worldReset = true;
     CFieldReader in;
     in.Open("game.ovg", "r");
     const int32_t result = ReadGameFile(in);

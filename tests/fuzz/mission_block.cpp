@@ -74,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::Check(Print(copy->Write(), "second.txt") == printed);
         }
     }
-    FreeIdRegistries();
+    // The registries stay for the next input, whose InitIdRegistries
+    // empties them.
     return 0;
 }

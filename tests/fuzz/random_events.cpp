@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (uint32_t n = 0; n <= CRandomEvents::kEventNumbers + 1; ++n)
             fuzz::Check(events.GetEventName(n).find('\n') == std::string::npos);
     }
-    FreeIdRegistries();
+    // The registries stay for the next input, whose InitIdRegistries
+    // empties them.
     return 0;
 }

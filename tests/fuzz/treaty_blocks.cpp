@@ -115,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     }
     in.Close();
-    FreeIdRegistries();
+    // The registries stay for the next input, whose InitIdRegistries
+    // empties them.
     return 0;
 }

@@ -1,7 +1,8 @@
 # The style checks catch what they are for: in a small tree written here, a
 # test that includes a higher folder fails the layer check with its file and
 # line, and a file that differs from .clang-format fails the format check
-# with its name. The tree with neither passes both.
+# with its name, also when an earlier run listed it as formatted. The tree
+# with neither passes both.
 #
 #   cmake -DORV_SOURCE_DIR=<repo> -DORV_WORK_DIR=<scratch> -DORV_CLANG_FORMAT=<clang-format> -P CheckersCatch.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -44,6 +45,18 @@ check("upward test include" CheckLayers.cmake fail
 # A source that differs from the style.
 file(WRITE "${tree}/engine/Blit.h" "#pragma once\nint  x;\n")
 check("unformatted file" CheckFormat.cmake fail "engine/Blit.h" ${format})
+
+# The list of files found formatted: a file listed there and changed since
+# is handed to clang-format again.
+set(listed ${format} -DORV_FORMAT_CACHE=${ORV_WORK_DIR}/style-tree-formatted.txt)
+file(REMOVE "${ORV_WORK_DIR}/style-tree-formatted.txt")
+file(WRITE "${tree}/engine/Blit.h" "#pragma once\n")
+check("clean tree, format, listing" CheckFormat.cmake pass "follow .clang-format" ${listed})
+check("clean tree, format, listed" CheckFormat.cmake pass "follow .clang-format" ${listed})
+file(WRITE "${tree}/engine/Blit.h" "#pragma once\nint  x;\n")
+check("listed file changed" CheckFormat.cmake fail "engine/Blit.h" ${listed})
+check("listed file changed, again" CheckFormat.cmake fail "engine/Blit.h" ${listed})
+file(REMOVE "${ORV_WORK_DIR}/style-tree-formatted.txt")
 
 file(REMOVE_RECURSE "${tree}")
 message("The style checks catch an upward include and an unformatted file")

@@ -157,6 +157,8 @@ DecodedMap DecodeWholeMap() {
     std::vector<int32_t> below(kMapWidth, -1);
     std::array<int32_t, kTileSize> firstLeft{};
     std::array<int32_t, kTileSize> lastRight{};
+    // The provinces of the tile's leaves (one entry per leaf).
+    std::vector<int32_t> present;
     for (int32_t row = 0; row < kTileRows; ++row) {
         for (int32_t column = 0; column < kTileColumns; ++column) {
             const size_t cellAt = (static_cast<size_t>(row) * kTileColumns + column) * 3;
@@ -174,13 +176,13 @@ DecodedMap DecodeWholeMap() {
             };
             const int32_t x0 = column * kTileSize;
             const int32_t y0 = row * kTileSize;
-            std::set<int32_t> present;
+            present.clear();
             const MapTileLeaf wholeLeaf{0, 0, kTileSize, 0, 0};
             const size_t leaves = whole >= 0 ? 1 : tile.leaves.size();
             for (size_t l = 0; l < leaves; ++l) {
                 const MapTileLeaf& leaf = whole >= 0 ? wholeLeaf : tile.leaves[l];
                 const int32_t id = whole >= 0 ? whole : tile.entries[leaf.index];
-                present.insert(id);
+                present.push_back(id);
                 Rect& box = out.extent[static_cast<size_t>(id)];
                 box.left = std::min(box.left, x0 + leaf.x);
                 box.top = std::min(box.top, y0 + leaf.y);
@@ -208,7 +210,8 @@ DecodedMap DecodeWholeMap() {
             const IncGridCell& cell =
                 g_incGrid.records[static_cast<size_t>(row * kFogColumns + column)];
             const int32_t main = g_idGrid.GetSlotProvince(x0, y0, cell.main);
-            if (cell.main == 0 || main == 0 || !present.count(main))
+            if (cell.main == 0 || main == 0 ||
+                std::find(present.begin(), present.end(), main) == present.end())
                 out.fogCells.Add("fog cell " + Id(column) + "," + Id(row) + ": main slot " +
                                  Id(cell.main) + " names province " + Id(main) +
                                  ", which is not in the cell");
