@@ -6,7 +6,6 @@
 #include "engine/CriticalError.h"
 #include "engine/ImageAccess.h"
 #include "engine/Palette.h"
-#include "platform/null/NullDisplay.h"
 
 platform::DisplayConfig g_displayConfig = platform::DisplayConfigFromEnvironment();
 
@@ -267,10 +266,13 @@ namespace {
 bool CanRenew(int32_t width, int32_t height, int32_t bits) {
     const CDirectDraw* draw = g_directDraw.get();
     const CImage* screen = g_screen.get();
-    // Only the null display is kept (its whole state is known here), and
-    // only while the configuration still asks for it as it was made.
+    // Only the null display is kept (the one display that keeps the picture
+    // shown), and only while the configuration still asks for it as it was
+    // made.
     return g_displayConfig.backend == platform::DisplayBackend::Null && g_directDrawReady && draw &&
-           dynamic_cast<const platform::NullDisplay*>(draw->display.get()) &&
+           draw->display &&
+           draw->display->Shown().size() ==
+               static_cast<size_t>(width) * static_cast<size_t>(height) &&
            draw->display->GreenMask() ==
                (g_displayConfig.force555 ? platform::kGreenMask555 : platform::kGreenMask565) &&
            draw->drawingSurface && screen && draw->width == width && draw->height == height &&
