@@ -260,6 +260,70 @@ bool SetDisplayMode(int32_t width, int32_t height, int32_t bits, bool windowed) 
     return MakeFront(width, height) && TakePixelFormat();
 }
 
+namespace {
+
+// Whether g_directDraw and g_screen hold the mode, ready to be cleared.
+bool CanRenew(int32_t width, int32_t height, int32_t bits) {
+    const CDirectDraw* draw = g_directDraw.get();
+    const CImage* screen = g_screen.get();
+    // Only the null display is kept (the one display that keeps the picture
+    // shown), and only while the configuration still asks for it as it was
+    // made.
+    return g_displayConfig.backend == platform::DisplayBackend::Null && g_directDrawReady && draw &&
+           draw->display &&
+           draw->display->Shown().size() ==
+               static_cast<size_t>(width) * static_cast<size_t>(height) &&
+           draw->display->GreenMask() ==
+               (g_displayConfig.force555 ? platform::kGreenMask555 : platform::kGreenMask565) &&
+           draw->drawingSurface && screen && draw->width == width && draw->height == height &&
+           draw->bitsPerPixel == bits && !draw->drawingSurface->IsLocked() &&
+           !draw->drawingSurface->HasColourKey() && screen->kind == kImageMemory &&
+           screen->buffer && screen->width == width && screen->height == height &&
+           screen->bytesPerPixel == std::max(bits / 8, 1) &&
+           screen->pitch == ((width * screen->bytesPerPixel + 7) & ~7);
+}
+
+} // namespace
+
+bool RenewDisplay(int32_t width, int32_t height, int32_t bits, bool windowed) {
+    if (!CanRenew(width, height, bits)) {
+        g_screenFront.reset();
+        g_screen.reset();
+        g_directDraw.reset();
+        g_directDrawReady = false;
+        CGraphicsBase::InitDisplay(false);
+        return SetDisplayMode(width, height, bits, windowed);
+    }
+    g_screenFront.reset();
+    CDirectDraw& draw = *g_directDraw;
+    // As Init and SetMode leave a new one.
+    draw.cursorDrawn = 1;
+    draw.cursorX = draw.cursorY = 0;
+    draw.SetCooperativeLevel(!windowed);
+    draw.changed.clear();
+    if (!draw.display->SetMode(width, height, bits, !windowed)) {
+        g_screen.reset();
+        g_directDraw.reset();
+        g_directDrawReady = false;
+        CGraphicsBase::InitDisplay(false);
+        return SetDisplayMode(width, height, bits, windowed);
+    }
+    draw.display->ForgetShown();
+    draw.drawingSurface->Erase();
+    draw.cursorRect = {};
+    CGraphicsBase::InitDisplay(true);
+    // A new screen image over the old one's rows, cleared as new rows are.
+    auto screen = std::make_unique<CImage>(width, height, bits, kImageFront);
+    screen->kind = kImageMemory;
+    screen->pitch = g_screen->pitch;
+    screen->buffer = std::move(g_screen->buffer);
+    screen->pixels = g_screen->pixels;
+    std::memset(screen->buffer.get(), 0,
+                static_cast<size_t>(screen->pitch) * static_cast<size_t>(height) + 7);
+    g_screen = std::move(screen);
+    return MakeFront(width, height) && TakePixelFormat();
+}
+
 bool ChangeDisplayMode(int32_t width, int32_t height, int32_t bits, bool windowed) {
     if (!g_directDrawReady || !g_directDraw)
         return false;

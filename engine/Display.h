@@ -109,6 +109,15 @@ bool CreateDirectDraw();
 // rebuilt). False when the display is not ready, the mode cannot be set or
 // the format is not supported.
 bool SetDisplayMode(int32_t width, int32_t height, int32_t bits, bool windowed);
+// For a program that makes the display anew again and again (the screen
+// tests, case after case): what CGraphicsBase::InitDisplay(false) and then
+// SetDisplayMode give, made from the display (g_directDraw) and the screen
+// (g_screen) that an earlier call left with the same mode. Their memory is
+// kept, cleared to what new ones hold: all pixels 0, nothing presented or
+// counted, no change noted, the cursor as Init leaves it. Without them, or
+// with another mode, or with a drawing surface left locked or keyed, they
+// are dropped and made anew as those calls make them.
+bool RenewDisplay(int32_t width, int32_t height, int32_t bits, bool windowed);
 // The same, keeping g_screen: only the front picture is made anew.
 bool ChangeDisplayMode(int32_t width, int32_t height, int32_t bits, bool windowed);
 // 800 x 600 x 16 in the window mode of g_windowed (set anew, or changed

@@ -40,6 +40,11 @@ void CSurface::Unlock() {
         --m_locks;
 }
 
+void CSurface::Erase() {
+    if (!m_memory.empty())
+        std::memset(m_memory.data(), 0, m_memory.size());
+}
+
 void CSurface::SetColourKey(uint16_t key) {
     m_colourKey = key;
     m_hasColourKey = true;

@@ -146,6 +146,8 @@ public:
     uint8_t* Lock();
     void Unlock();
     bool IsLocked() const { return m_locks > 0; }
+    // Every pixel 0, as a new surface has them.
+    void Erase();
 
     // The source colour key: pixels of this value are skipped by a keyed
     // BltFast from this surface.

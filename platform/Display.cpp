@@ -48,6 +48,15 @@ bool Display::SetMode(int32_t width, int32_t height, int32_t bits, bool fullScre
     return true;
 }
 
+void Display::ForgetShown() {
+    m_wholePending = true;
+    m_showPending = true;
+    m_lastShown.clear();
+    m_uploaded = 0;
+    m_shows = 0;
+    ClearShown();
+}
+
 void Display::Present(const uint8_t* pixels, int32_t pitch,
                       const std::vector<DisplayRect>& changed) {
     // A lost display shows nothing more.

@@ -88,6 +88,11 @@ public:
     // Presents that showed the picture; a present with nothing changed
     // shows nothing.
     uint64_t ShownPresents() const { return m_shows; }
+    // Forgets what was shown, as a display made anew with the same mode
+    // would have it: nothing shown (the null display's picture black), no
+    // present counted, the next present showing the whole picture. The
+    // memory is kept for the next presents.
+    void ForgetShown();
     // The window's place and size on the screen, and where in the window the
     // picture is shown (window pixels); empty without a window.
     virtual DisplayRect WindowArea() const { return {}; }
@@ -100,6 +105,8 @@ protected:
     // Converts the rectangle (within the picture) into the shown picture.
     virtual void Upload(const uint8_t* pixels, int32_t pitch, const DisplayRect& rect) = 0;
     virtual void Show() = 0;
+    // The picture kept as shown, cleared (the null display's).
+    virtual void ClearShown() {}
 
     // Copies a rectangle of the front picture into RGB565 rows (dest points
     // at the rectangle's first pixel).

@@ -18,6 +18,7 @@ protected:
     bool ApplyMode(int32_t width, int32_t height, bool fullScreen) override;
     void Upload(const uint8_t* pixels, int32_t pitch, const DisplayRect& rect) override;
     void Show() override {}
+    void ClearShown() override;
 
 private:
     std::vector<uint16_t> m_shown;

@@ -163,6 +163,72 @@ TEST_P(DisplayTest, ChangeDisplayModeKeepsTheScreen) {
     EXPECT_EQ(Shown().Shown()[479 * 640 + 639], ScreenShownAt(639, 479));
 }
 
+// What a new display of the mode holds, in the memory of the one before;
+// a locked or keyed drawing surface or another mode makes them anew.
+TEST_P(DisplayTest, RenewDisplayClearsTheDisplayInItsOwnMemory) {
+    const auto allZero = [](const uint8_t* bytes, size_t size) {
+        return std::all_of(bytes, bytes + size, [](uint8_t b) { return b == 0; });
+    };
+    FillScreen();
+    PresentScreen();
+    g_screen->originX = 5;
+    g_screen->zoomShift = 2;
+    g_directDraw->MarkChanged({0, 0, 4, 4});
+    g_directDraw->cursorDrawn = 0;
+    g_directDraw->cursorX = 7;
+    g_directDraw->cursorRect = {1, 2, 3, 4};
+    const uint8_t* rows = g_screen->pixels;
+    const CSurface* surface = g_directDraw->drawingSurface.get();
+    const uint16_t* shown = Shown().Shown().data();
+    ASSERT_GT(Shown().UploadedPixels(), 0u);
+
+    ASSERT_TRUE(RenewDisplay(800, 600, 16, false));
+    EXPECT_EQ(g_screen->pixels, rows);
+    EXPECT_EQ(g_directDraw->drawingSurface.get(), surface);
+    EXPECT_EQ(Shown().Shown().data(), shown);
+    EXPECT_TRUE(allZero(g_screen->pixels, static_cast<size_t>(g_screen->pitch) * 600));
+    EXPECT_TRUE(allZero(g_directDraw->drawingSurface->Lock(),
+                        static_cast<size_t>(g_directDraw->drawingSurface->GetPitch()) * 600));
+    g_directDraw->drawingSurface->Unlock();
+    EXPECT_TRUE(std::ranges::all_of(Shown().Shown(), [](uint16_t p) { return p == 0; }));
+    EXPECT_EQ(Shown().UploadedPixels(), 0u);
+    EXPECT_EQ(Shown().ShownPresents(), 0u);
+    EXPECT_EQ(g_screen->kind, kImageMemory);
+    EXPECT_EQ(g_screen->originX, 0);
+    EXPECT_EQ(g_screen->zoomShift, 0);
+    EXPECT_EQ(g_screen->pitch, 1600);
+    EXPECT_TRUE(g_directDraw->changed.empty());
+    EXPECT_EQ(g_directDraw->cursorDrawn, 1);
+    EXPECT_EQ(g_directDraw->cursorX, 0);
+    EXPECT_EQ(g_directDraw->cursorRect.right, 0);
+    EXPECT_EQ(g_directDraw->fullScreen, 1);
+    EXPECT_EQ(g_screenFront->surface, surface);
+    EXPECT_EQ(g_presentRect.right, 800);
+    EXPECT_EQ(g_displayModes.size(), 2u);
+    EXPECT_EQ(g_pixelFormat, GetParam());
+    // The first present uploads the whole picture, as on a new display.
+    FillScreen();
+    PresentScreen();
+    EXPECT_EQ(Shown().UploadedPixels(), 800u * 600u);
+    EXPECT_EQ(ShownAt(799, 599), ScreenShownAt(799, 599));
+
+    // A drawing surface left locked: all made anew, unlocked.
+    g_directDraw->drawingSurface->Lock();
+    ASSERT_TRUE(RenewDisplay(800, 600, 16, false));
+    EXPECT_FALSE(g_directDraw->drawingSurface->IsLocked());
+    EXPECT_EQ(Shown().UploadedPixels(), 0u);
+    // Another mode.
+    ASSERT_TRUE(RenewDisplay(640, 480, 16, true));
+    EXPECT_EQ(g_screen->width, 640);
+    EXPECT_EQ(Shown().Shown().size(), 640u * 480u);
+    EXPECT_EQ(g_directDraw->fullScreen, 0);
+    // No display at all: made as InitDisplay makes it.
+    ShutdownGraphics();
+    ASSERT_TRUE(RenewDisplay(800, 600, 16, false));
+    EXPECT_TRUE(g_directDrawReady);
+    EXPECT_EQ(g_screen->width, 800);
+}
+
 TEST_P(DisplayTest, CursorIsDrawnOverThePresentedScreenAndCut) {
     dir.WriteFile("gfx/interface/cursor_select.bmp", CursorBmp());
     ASSERT_TRUE(InitDisplayMode());

@@ -41,6 +41,18 @@ constexpr FontFile kFonts[] = {
 
 ScreenHarness* g_current = nullptr;
 
+// The display and the screen of the last harness of the process, put aside
+// between the tests (which find none, as in a program without the harness)
+// and cleared for the next harness, which then maps no new memory.
+struct KeptDisplay {
+    std::unique_ptr<CDirectDraw> directDraw;
+    std::unique_ptr<CImage> screen;
+};
+KeptDisplay& Kept() {
+    static KeptDisplay kept;
+    return kept;
+}
+
 // The sound player of the harness: plays nothing, records every id.
 class RecordingSound : public CDirectSound {
 public:
@@ -74,8 +86,12 @@ ScreenHarness::ScreenHarness() : m_folder(test::DemoWorldDir()), m_previousForma
     g_displayConfig.backend = platform::DisplayBackend::Null;
     g_appActive = 1;
     g_windowed = 0;
-    CGraphicsBase::InitDisplay(false);
-    if (!g_directDrawReady || !SetDisplayMode(kScreenWidth, kScreenHeight, 16, false) ||
+    // What a new display and SetDisplayMode give, in the memory of the
+    // last test's.
+    g_directDraw = std::move(Kept().directDraw);
+    g_screen = std::move(Kept().screen);
+    g_directDrawReady = g_directDraw != nullptr;
+    if (!RenewDisplay(kScreenWidth, kScreenHeight, 16, false) || !g_directDrawReady ||
         g_pixelFormat != kPixelFormat565) {
         ADD_FAILURE() << "the null display gave no RGB565 screen";
         SetPixelFormat(kPixelFormat565);
@@ -124,6 +140,8 @@ ScreenHarness::~ScreenHarness() {
     g_inputState = {};
     g_mousePos = {};
     g_gameTimer.reset();
+    Kept().directDraw = std::move(g_directDraw);
+    Kept().screen = std::move(g_screen);
     ShutdownGraphics();
     g_screen.reset();
     g_appActive = 0;
