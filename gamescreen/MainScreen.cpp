@@ -453,9 +453,11 @@ void CMainScreen::ShowInfoWindow(int32_t id) {
 }
 
 void CMainScreen::RefreshInfoWindow() {
-    // The recruitment windows read their figures as they draw; shown again
-    // they would drop the order the player is composing.
-    if (activeWindow == WINDOW_BUY_ARMY || activeWindow == WINDOW_BUY_NAVY)
+    // A window holding what the player composes (an order, a loan, terms
+    // of peace) or a choice awaiting its answer would drop it if shown
+    // again; the recruitment windows read their figures as they draw.
+    if (const CInfoWindow* shown = GetInfoWindow(activeWindow);
+        shown && shown->HoldsPlayersChoice())
         return;
     if (activeWindow == WINDOW_SIEGE)
         if (const auto* siege = dynamic_cast<const CSiegeWindow*>(GetInfoWindow(WINDOW_SIEGE)))

@@ -1421,6 +1421,34 @@ TEST_F(DiplomacyActionTest, AnInterfaceCommandOpensTheWindowForTheSelectedOwner)
     EXPECT_TRUE(Requests().empty());
 }
 
+// The month's refresh shows the sidebar's window again; a command of the
+// map's menu not yet taken up and an open confirmation outlive it, and OK
+// still declares the war. Without the question the refresh starts afresh.
+TEST_F(DiplomacyActionTest, TheMonthsRefreshKeepsACommandAndItsConfirmation) {
+    screen->ShowInfoWindow(WINDOW_NONE);
+    g_selectedProvince = kForeign;
+    window->OnCommand(29);
+    ASSERT_TRUE(window->pendingCommand);
+    screen->RefreshInfoWindow();
+    ASSERT_TRUE(window->pendingCommand);
+    COVSimpleEvent tick(EVT_TIMER_TICK_LOOP, ObjectId());
+    window->HandleEvent(tick);
+    ASSERT_EQ(window->mode, 1);
+    screen->RefreshInfoWindow();
+    EXPECT_EQ(screen->activeWindow, WINDOW_DIPLOMACY);
+    ASSERT_EQ(window->mode, 1);
+    ASSERT_EQ(window->counterpart, g_provinces[kForeign].GetOwner());
+    EXPECT_TRUE(Requests().empty());
+    ClickButton(*window->okButton);
+    ASSERT_FALSE(Requests().empty());
+    EXPECT_EQ(Requests().front(), EVT_REQ_SETUP_WAR);
+    EXPECT_EQ(window->mode, 0);
+    // No question open: the window is shown anew (its sort order reset).
+    window->sortDirection = false;
+    screen->RefreshInfoWindow();
+    EXPECT_TRUE(window->sortDirection);
+}
+
 TEST_F(DiplomacyActionTest, AtWarThePanelOffersPeaceInsteadOfWar) {
     PickCounterpart();
     ClickRow(CDiplomacyWindow::DECLARE_WAR);

@@ -115,6 +115,17 @@ TEST_F(LoansWindowTest, ShowStartsAgainAndTheArrowsStepEachValue) {
     EXPECT_TRUE(Messages(EVT_OFFERLOAN).empty());
 }
 
+// The month's refresh leaves the loan being composed as it is.
+TEST_F(LoansWindowTest, TheMonthsRefreshKeepsTheLoanBeingComposed) {
+    ClickArrow(window->upButtons[CLoansWindow::kAmount]);
+    ClickArrow(window->downButtons[CLoansWindow::kLength]);
+    const std::array<int32_t, 3> composed = window->values;
+    ASSERT_NE(composed, (std::array<int32_t, 3>{100, 10, 36}));
+    screen->RefreshInfoWindow();
+    EXPECT_EQ(screen->activeWindow, WINDOW_LOANS);
+    EXPECT_EQ(window->values, composed);
+}
+
 TEST_F(LoansWindowTest, TheOfferGoesToTheBorrowerWithItsExpiryThenTheMoneyLeaves) {
     window->values = {250, 7, 18};
     Idle();

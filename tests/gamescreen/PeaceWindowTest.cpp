@@ -290,6 +290,22 @@ TEST_F(PeaceWindowTest, DemandsNeedAWinningScoreAndCashStaysWithinItsBounds) {
     EXPECT_EQ(window->offer->cash, 0.0f);
 }
 
+// The month's refresh leaves the terms being composed as they are.
+TEST_F(PeaceWindowTest, TheMonthsRefreshKeepsTheTermsBeingComposed) {
+    OpenAtWar();
+    screen->m_treasury = 1000.0f;
+    window->warScore = 3;
+    Idle();
+    ClickButton(*window->offerButton);
+    ASSERT_EQ(window->page, CPeaceWindow::TERMS);
+    ClickButton(*window->plusButton);
+    ASSERT_EQ(window->offer->cash, 250.0f);
+    screen->RefreshInfoWindow();
+    EXPECT_EQ(screen->activeWindow, WINDOW_PEACE);
+    EXPECT_EQ(window->page, CPeaceWindow::TERMS);
+    EXPECT_EQ(window->offer->cash, 250.0f);
+}
+
 TEST_F(PeaceWindowTest, TheListHoldsOccupiedProvincesNeverCapitalsNorPendingOnes) {
     const int32_t lost = Occupy(*screen, *enemy);
     const int32_t pending = Occupy(*screen, *enemy, 1);

@@ -111,6 +111,10 @@ public:
     virtual void Show() {}
     // Another window takes the sidebar.
     virtual void Hide() {}
+    // True while the window holds what the player is composing or a choice
+    // awaiting its answer: the month's refresh leaves it as it is, since
+    // showing it again would drop them.
+    virtual bool HoldsPlayersChoice() const { return false; }
     // The short and the long rollover line at the screen point; null where
     // nothing has one.
     virtual const char* GetRolloverInfo(int32_t x, int32_t y);

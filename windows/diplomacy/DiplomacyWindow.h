@@ -81,6 +81,9 @@ public:
     void Draw(int32_t param) override;
     void Show() override;
     void Hide() override;
+    // A command of the map's menu not yet taken up, or an action awaiting
+    // its confirmation.
+    bool HoldsPlayersChoice() const override { return pendingCommand || mode == 1; }
     const char* GetRolloverInfo(int32_t x, int32_t y) override;
     const char* GetRolloverDescription(int32_t x, int32_t y) override;
     void OnCommand(int32_t id) override;

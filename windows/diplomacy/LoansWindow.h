@@ -32,6 +32,8 @@ public:
     int HandleEvent(COVEvent& event) override;
     void Draw(int32_t param) override;
     void Show() override;
+    // The loan's amount, interest and length being composed.
+    bool HoldsPlayersChoice() const override { return true; }
     void OnCommand(int32_t id) override;
 
     // The texts of the three values as the window shows them.

@@ -62,6 +62,8 @@ public:
     void Show() override;
     // The working offer is dropped: the next Show starts a new one.
     void Hide() override;
+    // The terms being composed.
+    bool HoldsPlayersChoice() const override { return true; }
     const char* GetRolloverInfo(int32_t x, int32_t y) override;
     const char* GetRolloverDescription(int32_t x, int32_t y) override;
 

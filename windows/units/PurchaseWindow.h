@@ -34,6 +34,8 @@ public:
     int HandleEvent(COVEvent& event) override;
     void Draw(int32_t param) override;
     void Show() override;
+    // The order being composed.
+    bool HoldsPlayersChoice() const override { return true; }
     void OnCommand(int32_t id) override;
     const char* GetRolloverInfo(int32_t x, int32_t y) override;
     const char* GetRolloverDescription(int32_t x, int32_t y) override;
