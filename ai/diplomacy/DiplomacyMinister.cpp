@@ -668,7 +668,10 @@ void CAIDiplomacyMinister::OnPeace(int32_t a, int32_t b) {
         return;
     if (CAIRelationAgent* agent = AgentFor(a == self ? b : a))
         agent->warReason = 0;
-    country->SendSetMaintenance(std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(0.5f));
+    // A separate peace also ends the war of those it leaves fighting on
+    // with the country that leaves: a war still going on keeps its upkeep.
+    if (!country->IsAtWar())
+        country->SendSetMaintenance(std::bit_cast<uint32_t>(1.0f), std::bit_cast<uint32_t>(0.5f));
 }
 
 void CAIDiplomacyMinister::OnWar(int32_t attacker, int32_t defender) {

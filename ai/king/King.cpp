@@ -794,7 +794,7 @@ void CAIKing::KillGeneral(const CTerritory* territory) {
             return;
         m_generals.Remove(found);
         RemoveChild(found);
-        found->SetTerritory(nullptr);
+        found->ForgetTerritory();
         found->Kill();
     }
 }
@@ -803,7 +803,7 @@ void CAIKing::KillAdmiral(const CTerritory* sea) {
     if (CAIMilitaryMinister* admiral = FindAdmiral(sea)) {
         m_admirals.Remove(admiral);
         RemoveChild(admiral);
-        admiral->SetTerritory(nullptr);
+        admiral->ForgetTerritory();
         admiral->Kill();
     }
 }

@@ -29,6 +29,11 @@ public:
     void SetBudgetFactor(float value) { budgetFactor = value; }
     float GetBudgetFactor() const { return budgetFactor; }
     CTerritory* GetTerritory() const { return territory; }
+    // The territory ends: the plan no longer reads it.
+    void ForgetTerritory(const CTerritory& gone) {
+        if (territory == &gone)
+            territory = nullptr;
+    }
 
 private:
     void ComputeDefencePower();

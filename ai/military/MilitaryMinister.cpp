@@ -142,6 +142,22 @@ void CAIMilitaryMinister::Stop() {
     CAIStandingAgent::Stop();
 }
 
+void CAIMilitaryMinister::ForgetTerritory() {
+    const CTerritory* gone = m_territory;
+    m_territory = nullptr;
+    if (!gone)
+        return;
+    const auto forget = [gone](CAIAgent* agent) {
+        if (auto* defence = dynamic_cast<CAIDefendPlan*>(agent))
+            defence->ForgetTerritory(*gone);
+    };
+    children.ForEach(forget);
+    for (CAIMilitaryPlan* plan : prototypes)
+        forget(plan);
+    for (CAIMilitaryPlan* plan : queue)
+        forget(plan);
+}
+
 void CAIMilitaryMinister::OnTimer(uint32_t value) {
     if (value == 0) {
         launchArmed = false;

@@ -38,6 +38,10 @@ public:
 
     void SetTerritory(CTerritory* territory) { m_territory = territory; }
     CTerritory* GetTerritory() const { return m_territory; }
+    // The territory ends: the minister and every plan of its that holds
+    // the territory let go of it (a minister killed for it still hears
+    // the notices until it is deleted).
+    void ForgetTerritory();
     virtual bool IsGeneral() const { return false; }
     virtual bool IsAdmiral() const { return false; }
     // The minister refuses a unit it rejected before.
