@@ -455,13 +455,19 @@ std::vector<std::string> WrapTextLines(const std::string& text, const CFont* fon
         } else {
             // Wider than a line of its own: the word fills this line and
             // goes on at the room's edge, one character at least on each.
-            for (const char c : word) {
+            // An escape stays with the character it shows: apart, the
+            // escape would end one line and the sign begin markup on the
+            // next.
+            for (size_t at = 0; at < word.size();) {
+                const size_t length = word[at] == '\\' && at + 1 < word.size() ? 2 : 1;
+                const std::string piece = word.substr(at, length);
+                at += length;
                 const bool fresh = line.empty() || line == "    ";
-                if (!fresh && widthOf(line + c) >= wrapWidth && c != ' ') {
+                if (!fresh && widthOf(line + piece) >= wrapWidth && piece != " ") {
                     lines.push_back(line);
                     line = "    ";
                 }
-                line += c;
+                line += piece;
             }
         }
         word.clear();

@@ -127,6 +127,7 @@ extern CStringDictionary<CFont> g_fonts;
 // pixel wide) at the wrap width: a word that would reach the width starts a
 // new line indented by four spaces; "\n" and "\r" end a line. A word wider
 // than a line of its own fills the line it starts on and breaks at the
-// width, as often as it takes.
+// width, as often as it takes, never between an escape "\\" and the
+// character it shows.
 std::vector<std::string> WrapTextLines(const std::string& text, const CFont* font,
                                        int32_t wrapWidth);

@@ -33,7 +33,7 @@ std::string ShownAsTyped(std::string_view text) {
 }
 
 bool IsTypedTextCharacter(uint32_t code) {
-    return code >= 32 && code != 127 && code <= 255;
+    return code >= 32 && code != 127 && (code < 128 || code >= 160) && code <= 255;
 }
 
 std::string CleanPeerName(std::string_view name, size_t maxLength) {
@@ -45,4 +45,8 @@ std::string CleanPeerName(std::string_view name, size_t maxLength) {
             clean += c;
     }
     return clean;
+}
+
+std::string ShownName(std::string_view name) {
+    return ShownAsTyped(CleanPeerName(name, name.size()));
 }

@@ -21,8 +21,9 @@ std::string UpperCaseText(std::string_view source);
 std::string ShownAsTyped(std::string_view text);
 
 // A typed character's code the game's text fields (the name box, the chat
-// line, the file names) take as text: a byte of the font that is neither a
-// control character nor DEL.
+// line, the file names) take as text: a Latin-1 character that is neither a
+// control character (0 to 31, or 128 to 159: the next line 133, the
+// terminal escape 155) nor DEL.
 bool IsTypedTextCharacter(uint32_t code);
 
 // A player's name as it came from another machine, as the name box could
@@ -30,3 +31,11 @@ bool IsTypedTextCharacter(uint32_t code);
 // returns, control bytes, terminal escapes) left out, and at most
 // maxLength bytes kept.
 std::string CleanPeerName(std::string_view name, size_t maxLength);
+
+// A player's name as a text the fonts draw, or a part of one: the
+// characters a name box takes and no other, each markup sign escaped
+// (ShownAsTyped). Whatever the name holds, it draws as one row of its own
+// characters in the colour around it. Every text that shows a player's
+// name takes the name through here; the name's own bytes go to the files,
+// the logs and the network.
+std::string ShownName(std::string_view name);

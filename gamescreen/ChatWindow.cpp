@@ -151,7 +151,7 @@ bool CChatDisplay::LineOf(const COVEvent& event, std::string& line) {
     }
     const NetSlot& slot = g_netSession->GetSlot(static_cast<uint32_t>(sender));
     if (slot.name)
-        line = ShownAsTyped(*slot.name) + " : " + said;
+        line = ShownName(*slot.name) + " : " + said;
     return true;
 }
 

@@ -683,7 +683,7 @@ void CNetSession::HandleSystemMessage(const Message& message) {
 // this machine only, so CreateChatGroup reports its own).
 void CNetSession::HandleCreation(bool group, const std::string& name) {
     const std::string line =
-        group ? FormatText("%s\n", "%%707Group Created") : "<" + name + " has joined>";
+        group ? FormatText("%s\n", "%%707Group Created") : "<" + ShownName(name) + " has joined>";
     if (IsInFrontEnd()) {
         PostSessionLine(line, false);
         NoteSessionLine(group ? std::string("Chat group created") : name + " joined");
@@ -712,7 +712,7 @@ void CNetSession::HandleDeparture(const Message& message) {
             return;
         RemoveSlot(static_cast<uint32_t>(found));
         if (IsInFrontEnd())
-            PostSessionLine("<" + name + " has left>", true);
+            PostSessionLine("<" + ShownName(name) + " has left>", true);
         m_playersChanged = 1;
         return;
     }
@@ -734,13 +734,12 @@ void CNetSession::HandleDeparture(const Message& message) {
             // Every machine learns of the departure from its network and
             // shows the line itself, once; nothing is sent on.
             const std::string tag = CountryTagText(slot.country);
-            const std::string line =
-                FormatDataText(g_textDatabase.GetText("CLIENTLEFT"), {name, tag});
-            PostSessionLine(line, false);
+            const char* format = g_textDatabase.GetText("CLIENTLEFT");
+            PostSessionLine(FormatDataText(format, {ShownName(name), tag}), false);
             // Before the game's first day no screen shows the line (the game
             // frame takes it from the first day): the log keeps it.
             if (!IsGameStarted())
-                AppendToLog(line);
+                AppendToLog(FormatDataText(format, {name, tag}));
             slot.ready = 0;
             // Nobody waits for a departed player, at the start or later.
             slot.present = 0;
@@ -1290,7 +1289,7 @@ void CNetSession::DropPartedGuest(int32_t slot, int32_t month, uint64_t guestHas
     // The host's player reads who parted and when over the map, and keeps
     // it in the message log.
     const std::string line =
-        FormatDataText(g_textDatabase.GetText("GUESTPARTED"), {name, MonthWords(month)});
+        FormatDataText(g_textDatabase.GetText("GUESTPARTED"), {ShownName(name), MonthWords(month)});
     PostSessionLine(line, false);
     if (g_sessionLog.addLine)
         g_sessionLog.addLine(line);

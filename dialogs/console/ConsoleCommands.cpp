@@ -21,6 +21,7 @@
 #include "engine/CriticalError.h"
 #include "engine/File.h"
 #include "engine/TextDatabase.h"
+#include "engine/TextUtil.h"
 #include "military/server/RandomEvents.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
@@ -226,8 +227,9 @@ bool CConsole::RunCommand(const std::string& line, const std::string& word, uint
                 if (!each.present || each.playerId == 0)
                     continue;
                 const uint32_t number = each.country > 0 ? static_cast<uint32_t>(each.country) : 0;
-                Print("%%070%s        %%077%s       %%707%s", each.name ? each.name->c_str() : "",
-                      GetCountryTag(number), GetCountryDisplayName(number).c_str());
+                Print("%%070%s        %%077%s       %%707%s",
+                      ShownName(each.name.value_or("")).c_str(), GetCountryTag(number),
+                      GetCountryDisplayName(number).c_str());
             }
             return true;
         }

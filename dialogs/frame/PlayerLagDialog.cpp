@@ -12,6 +12,7 @@
 #include "engine/GameTimer.h"
 #include "engine/Pixel.h"
 #include "engine/TextDatabase.h"
+#include "engine/TextUtil.h"
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
@@ -111,7 +112,7 @@ void CPlayerLagDialog::Build() {
             if (IsPlayerLagging(slot, i) && m_laggingCount > before) {
                 m_lagging[before] = slot;
                 m_laggingSlots[before] = i;
-                m_list->AddItem(std::make_unique<CLagLine>(slot.name.value_or("")));
+                m_list->AddItem(std::make_unique<CLagLine>(ShownName(slot.name.value_or(""))));
             }
         }
     m_list->ScrollToTop();
@@ -197,7 +198,7 @@ int CPlayerLagDialog::HandleEvent(COVEvent& event) {
                 slot.present = 0;
                 // The host's own record of whom it let go.
                 AddDatedLogLine(FormatDataText(g_textDatabase.GetText("PLAYERDROPPED"),
-                                               {slot.name.value_or("")}));
+                                               {ShownName(slot.name.value_or(""))}));
             }
             return DRAWABLE_DELETE_ME;
         default:

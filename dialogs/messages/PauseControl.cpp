@@ -10,6 +10,7 @@
 #include "engine/GameTimer.h"
 #include "engine/Pixel.h"
 #include "engine/TextDatabase.h"
+#include "engine/TextUtil.h"
 #include "net/EventTypes.h"
 #include "net/Posting.h"
 #include "net/Senders.h"
@@ -154,7 +155,7 @@ int CPauseControl::HandleMessage(COVEvent& event) {
             std::string name;
             if (PlayerHasLeft(m_pausingPlayer, name) && g_gameFrameHooks.addLogEntry)
                 g_gameFrameHooks.addLogEntry(FormatDataText(
-                    g_textDatabase.GetText("PAUSE_PLAYER_LEFT"), {name},
+                    g_textDatabase.GetText("PAUSE_PLAYER_LEFT"), {ShownName(name)},
                     DataTextOptions{.keepUnfilled = true, .maxLength = kPauseTextLength}));
             m_countdownMode = 1;
             m_paused = 0;

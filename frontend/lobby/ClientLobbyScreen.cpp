@@ -206,7 +206,7 @@ void CClientLobbyScreen::TakeScenario(const std::string& name) {
         const CSelectableNation* nation = header->nations[header->nationOrder[i]].get();
         if (!nation || nation->playerName.empty())
             continue;
-        AddGreenLine(nation->playerName);
+        AddGreenLine(ShownName(nation->playerName));
         const int32_t number = ChooseOwnSavedCountry(*shieldSelector, nation->playerName);
         if (number == 0)
             continue;
@@ -587,7 +587,7 @@ void CClientLobbyScreen::Update(int32_t param) {
         if (!slot.name)
             continue;
         const int32_t y = 421 + i * font->cellHeight;
-        font->DrawTextLeft(CutTextToWidth(font, *slot.name, 80), 36, y, screen, white);
+        font->DrawTextLeft(ShownName(CutTextToWidth(font, *slot.name, 80)), 36, y, screen, white);
         const std::string text = CountryText(i);
         const bool none = slot.country < 0 && text == g_textDatabase.GetText("FESTR_NOSELECTION");
         font->DrawTextRight(text, 186, y, screen, none ? colours::NoCountry() : white);

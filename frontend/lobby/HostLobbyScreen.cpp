@@ -11,6 +11,7 @@
 #include "engine/Font.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
+#include "engine/TextUtil.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/screens/GameOptionsBox.h"
 #include "frontend/screens/ScenarioInfoPanel.h"
@@ -376,7 +377,7 @@ void CHostLobbyScreen::NoteStartUndone(uint32_t player, int32_t slotIndex) {
         return;
     const NetSlot& slot = g_netSession->GetSlot(static_cast<uint32_t>(slotIndex));
     const std::string name = slot.name ? *slot.name : std::string("?");
-    AddGreenLine(FormatDataText(g_textDatabase.GetText("GUESTSTARTUNDONE"), {name}));
+    AddGreenLine(FormatDataText(g_textDatabase.GetText("GUESTSTARTUNDONE"), {ShownName(name)}));
     AppendToLog(FormatText("Player %u (%s) back in the lobby: the settings changed after its start",
                            player, name.c_str()));
     platform::Trace("lobby: started guest " + std::to_string(player) + " back in the lobby");
@@ -435,7 +436,7 @@ int CHostLobbyScreen::ChooseFile(CLabelledControl& item) {
             if (!nation || nation->playerName.empty())
                 continue;
             ApplySavedPlayerText(nation->playerName);
-            AddGreenLine(nation->playerName);
+            AddGreenLine(ShownName(nation->playerName));
         }
         if (!header->optionFile.empty() && g_config) {
             const std::string playerName = g_config->GetPlayerName();

@@ -194,7 +194,7 @@ void CLobbyScreen::ShowChat(const COVEvent& event) {
     std::string text = chat.GetText();
     if (text.starts_with(own))
         text.erase(0, own.size());
-    AddChatLine(ShownAsTyped(own + text), colour);
+    AddChatLine("<" + ShownName(name) + "> : " + ShownAsTyped(text), colour);
 }
 
 int CLobbyScreen::HandleChatField(COVEvent& event) {

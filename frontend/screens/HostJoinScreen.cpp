@@ -4,6 +4,7 @@
 
 #include "engine/Config.h"
 #include "engine/Sprite.h"
+#include "engine/TextUtil.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/screens/FrontEndShadows.h"
 #include "frontend/screens/NetScreenParts.h"
@@ -57,7 +58,7 @@ void CHostJoinScreen::TakeFoundSessions() {
         if (std::find(m_listed.begin(), m_listed.end(), entry.desc.instance) != m_listed.end())
             continue;
         m_listed.push_back(entry.desc.instance);
-        AddSession(entry.desc.name, static_cast<int32_t>(m_listed.size() - 1));
+        AddSession(ShownName(entry.desc.name), static_cast<int32_t>(m_listed.size() - 1));
     }
 }
 

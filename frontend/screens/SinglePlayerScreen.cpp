@@ -14,6 +14,7 @@
 #include "engine/Font.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
+#include "engine/TextUtil.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/screens/ChosenGame.h"
 #include "frontend/screens/FrontEndShadows.h"
@@ -202,7 +203,7 @@ int CSinglePlayerScreen::ChooseFile(CLabelledControl& item) {
         for (uint32_t i = 0; i < header->nationCount; ++i) {
             const CSelectableNation* nation = header->nations[header->nationOrder[i]].get();
             if (nation && !nation->playerName.empty())
-                AddLogLine(nation->playerName, 1);
+                AddLogLine(ShownName(nation->playerName), 1);
         }
         ChooseOwnNation(OwnNationOfFile(*header));
     }

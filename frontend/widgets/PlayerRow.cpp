@@ -13,7 +13,7 @@
 
 CPlayerRow::CPlayerRow(CFont* fontValue, std::string_view name, int32_t slot)
     : font(fontValue), slotIndex(slot), m_name(name),
-      m_shownName(CutTextToWidth(fontValue, name, kRowWidth)) {}
+      m_shownName(ShownName(CutTextToWidth(fontValue, name, kRowWidth))) {}
 
 int CPlayerRow::HandleEvent(COVEvent& event) {
     if (widget::Kind(event) == widget::kLeftUp &&

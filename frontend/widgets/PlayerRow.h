@@ -1,6 +1,6 @@
 #pragma once
 // CPlayerRow: a row of a lobby's player list: the player's name (cut to 150
-// pixels) on the left and, right-aligned at 150 pixels, the country the
+// pixels, drawn as typed: ShownName) on the left and, right-aligned at 150 pixels, the country the
 // player's slot of the network session chose ("FESTR_NOSELECTION" in brown
 // while none), in green once the player is ready (its START pressed). A
 // left-button release inside the row marks it; a marked row is drawn

@@ -15,6 +15,7 @@
 #include "engine/Format.h"
 #include "engine/Palette.h"
 #include "engine/TextDatabase.h"
+#include "engine/TextUtil.h"
 #include "frontend/widgets/ProgressBar.h"
 #include "net/SessionHolder.h"
 #include "platform/ScriptedInput.h"
@@ -271,13 +272,19 @@ const std::string& CVictoryPointsTable::GetRowShieldPath(int32_t row) const {
 }
 
 std::string CVictoryPointsTable::GetRowPlayer(int32_t row) const {
+    return RowPlayerOf(row).text;
+}
+
+CVictoryPointsTable::RowPlayer CVictoryPointsTable::RowPlayerOf(int32_t row) const {
     if (!HasRowShield(row))
         return {};
     const int32_t country = m_countries[static_cast<size_t>(row)];
     if (country == m_player)
-        return g_config ? g_config->GetPlayerName() : std::string();
+        return {g_config ? g_config->GetPlayerName() : std::string(), true};
     const std::string& human = m_records[static_cast<size_t>(country)].humanPlayer;
-    return human.empty() ? g_textDatabase.GetText("AICONTROLL") : human;
+    if (human.empty())
+        return {g_textDatabase.GetText("AICONTROLL"), false};
+    return {human, true};
 }
 
 const std::string& CVictoryPointsTable::GetHeading(int32_t column) const {
@@ -342,7 +349,8 @@ void CVictoryPointsTable::Draw(int32_t param) {
                 y0 + kScoreMiddle - m_bigFont->cellHeight / 2, target, orange);
         }
         if (m_font) {
-            m_font->DrawTextLeft(GetRowPlayer(row), kNameX,
+            const RowPlayer player = RowPlayerOf(row);
+            m_font->DrawTextLeft(player.isName ? ShownName(player.text) : player.text, kNameX,
                                  y0 + kNameY + (m_bigFont ? m_bigFont->cellHeight : 20), target,
                                  white, &nameClip);
         }

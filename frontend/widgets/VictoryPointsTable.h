@@ -99,6 +99,13 @@ private:
     // The score and the column values of a country in the current tab.
     float ScoreOf(int32_t country, std::array<float, kMaxColumns>& columns) const;
     float ColumnValue(int32_t row, int32_t column) const;
+    // GetRowPlayer's text, and whether it is a player's name (not the
+    // computer's word).
+    struct RowPlayer {
+        std::string text;
+        bool isName = false;
+    };
+    RowPlayer RowPlayerOf(int32_t row) const;
 
     int32_t m_player = 0;
     std::array<float, kRows> m_scores{};

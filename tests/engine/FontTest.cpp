@@ -15,6 +15,7 @@
 #include "engine/Image.h"
 #include "engine/Pixel.h"
 #include "engine/Sprite.h"
+#include "engine/TextUtil.h"
 #include "platform/Files.h"
 #include "tests/Picture.h"
 #include "tests/TestSupport.h"
@@ -386,6 +387,41 @@ TEST_F(FontTest, WrappedLinesBreakAtSpacesAndInsideLongWords) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(font.CountWrappedLines(c.text, c.width), c.lines) << c.text << " in " << c.width;
+}
+
+// A player's name through ShownName, whatever markup it holds, is one row
+// of the characters kept, in the colour it is drawn in: no colour code, no
+// column sign, no line break acts.
+TEST_F(FontTest, ANameThroughShownNameDrawsAsOneRowOfItsOwnCharacters) {
+    CFont& font = HandFont();
+    const uint16_t ink = 0xFFFF;
+    for (const std::string name : {"AB%900CA", "A|20BC", "A\\nB\nC\rA",
+                                   "\xA7YAB\xA7"
+                                   "123C",
+                                   "AB\\",
+                                   "%s<&>\"A\\n|\xE9"
+                                   "B",
+                                   "A\x85"
+                                   "B\x9B"
+                                   "C"}) {
+        SCOPED_TRACE(name);
+        const std::string shown = ShownName(name);
+        int32_t width = 0;
+        for (const char c : CleanPeerName(name, name.size()))
+            width += font.GetGlyph(static_cast<unsigned char>(c))->width;
+        auto paper = Paper(100, 3 * kCellHeight);
+        EXPECT_EQ(font.DrawText(shown, 0, 0, Whole(*paper), paper.get(), ink), width);
+        EXPECT_EQ(font.GetTextWidth(shown), width);
+        EXPECT_EQ(font.CountWrappedLines(shown, 1000), 1);
+        for (int32_t y = 0; y < paper->height; ++y)
+            for (int32_t x = 0; x < paper->width; ++x) {
+                const uint16_t pixel = PixelAt(*paper, x, y);
+                if (pixel != kPaper) {
+                    EXPECT_EQ(pixel, ink) << x << "," << y;
+                    EXPECT_LT(y, kCellHeight) << x << "," << y;
+                }
+            }
+    }
 }
 
 // The demo world's seven fonts, as the start-up loads them.

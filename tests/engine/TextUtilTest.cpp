@@ -42,4 +42,52 @@ TEST(TextUtilTest, ShownAsTypedEscapesEveryMarkupSign) {
         EXPECT_EQ(ShownAsTyped(c.in), c.out) << c.in;
 }
 
+// A name from another machine keeps what a name box takes: no C0 or C1
+// control character (the next line 0x85, the 8-bit terminal escape 0x9B),
+// no DEL, whatever bytes around them; the Latin-1 letters stay. Drawn, each
+// markup sign of what is kept is escaped.
+TEST(TextUtilTest, HostileNamesAreCleanedAndDrawnAsTyped) {
+    using namespace std::string_literals;
+    const struct {
+        std::string name;
+        std::string kept;
+        std::string shown;
+    } cases[] = {
+        {"Ann", "Ann", "Ann"},
+        {"MK\\nFORGED LINE %900RED|COL", "MK\\nFORGED LINE %900RED|COL",
+         "MK\\\\nFORGED LINE \\%900RED\\|COL"},
+        {"Zo%s<&>\"x\\n|\xE9", "Zo%s<&>\"x\\n|\xE9", "Zo\\%s<&>\"x\\\\n\\|\xE9"},
+        {"\xA7Ygold", "\xA7Ygold", "\\\xA7Ygold"},
+        {"next\x85line", "nextline", "nextline"},
+        {"\x9B"
+         "31mred",
+         "31mred", "31mred"},
+        {"\x1B[2J\x07", "[2J", "[2J"},
+        {"a\nb\rc\td", "abcd", "abcd"},
+        {"del\x7F", "del", "del"},
+        {"\x80\x8A\x8C\x9F", "", ""},
+        {"a\0b"s, "ab", "ab"},
+        // Latin-1 letters and signs, and the upper half's first, the
+        // no-break space.
+        {"Jos\xE9 \xC0\xFF\xA0\xBF", "Jos\xE9 \xC0\xFF\xA0\xBF", "Jos\xE9 \xC0\xFF\xA0\xBF"},
+        // Bytes of UTF-8, broken or whole, are Latin-1 characters here:
+        // those of 160 and above stay, a continuation byte below it goes.
+        {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"},
+        {"\xC3", "\xC3", "\xC3"},
+        {"\xC0\x80%", "\xC0%", "\xC0\\%"},
+        {"\xE2\x80\xA6", "\xE2\xA6", "\xE2\xA6"},
+        {"\xC2\x85\xC2\x9B", "\xC2\xC2", "\xC2\xC2"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CleanPeerName(c.name, 64), c.kept) << c.name;
+        EXPECT_EQ(ShownName(c.name), c.shown) << c.name;
+    }
+    // Only kept characters count toward the length.
+    EXPECT_EQ(CleanPeerName("\x85\x85\x9B"
+                            "abcdef",
+                            4),
+              "abcd");
+    EXPECT_EQ(CleanPeerName("%%%%%%", 3), "%%%");
+}
+
 } // namespace

@@ -18,6 +18,7 @@
 #include "country/core/Country.h"
 #include "data/Keywords.h"
 #include "data/ScenarioHeader.h"
+#include "engine/Colours.h"
 #include "engine/Config.h"
 #include "engine/Display.h"
 #include "engine/Font.h"
@@ -1052,6 +1053,63 @@ TEST_F(LobbyExchangeTest, ChatIsColouredBySenderAndLongLinesAreCut) {
     EXPECT_EQ(host->ChatLine(host->ChatArea().GetLineCount() - 1), "<Host> : hi");
     EXPECT_EQ(host->ChatLineColour(host->ChatArea().GetLineCount() - 1), white);
     EXPECT_EQ(client->ChatLineColour(client->ChatArea().GetLineCount() - 1), yellow);
+}
+
+// Guests whose names hold the fonts' markup (typed as they stand: a
+// backslash and an n, colour codes, column signs) join the host: each name
+// is one row of its own characters in the players lists of both lobbies,
+// and in the joined lines and chat lines of the host's, in the colour of
+// its line.
+TEST_F(LobbyExchangeTest, AGuestsNameIsDrawnAsTypedInThePlayersListsAndTheChat) {
+    const std::string forged = "MK\\nFORGED LINE %900RED|COL";
+    const std::string broken = "Zo%s<&>\"x\\n|\xE9";
+    for (CNetSession* session : {&hostSession, &clientSession}) {
+        session->m_slotCount = 3;
+        session->GetSlot(1).name = forged;
+        NetSlot& third = session->GetSlot(2);
+        third.playerId = 3;
+        third.name = broken;
+        third.present = 1;
+        third.country = -1;
+    }
+    struct Restore {
+        uint8_t inFrontEnd = g_inFrontEnd;
+        ~Restore() { g_inFrontEnd = inFrontEnd; }
+    } restore;
+    g_inFrontEnd = 1;
+    MakeHost();
+    MakeClient();
+    g_netSession = &hostSession;
+    for (const auto& [player, name] : {std::pair{kClientPlayer, forged}, std::pair{3u, broken}}) {
+        hostSession.HandleNetworkMessage(platform::net::Message{
+            platform::net::MessageKind::PlayerCreated, player, name, {}, {}});
+        Drain(true);
+    }
+    FromPeer(true, std::make_unique<COVChatEvent>("<" + forged + "> : hello", 1, g_broadcastId));
+    FromPeer(true, std::make_unique<COVChatEvent>("<" + broken + "> : %070hi", 2, g_broadcastId));
+
+    const std::string shownForged = "MK\\\\nFORGED LINE \\%900RED\\|COL";
+    const std::string shownBroken = "Zo\\%s<&>\"x\\\\n\\|\xE9";
+    const size_t lines = host->ChatArea().GetLineCount();
+    ASSERT_GE(lines, 4u);
+    const struct {
+        std::string text;
+        uint16_t colour;
+    } expected[] = {
+        {"<" + shownForged + " has joined>", colours::Green()},
+        {"<" + shownBroken + " has joined>", colours::Green()},
+        {"<" + shownForged + "> : hello", colours::Yellow()},
+        {"<" + shownBroken + "> : \\%070hi", colours::Yellow()},
+    };
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(host->ChatLine(lines - 4 + i), expected[i].text) << i;
+        EXPECT_EQ(host->ChatLineColour(lines - 4 + i), expected[i].colour) << i;
+    }
+    host->Update(0);
+    harness.CheckGolden("lobby_host_forged_names", 0, 360, 800, 600);
+    g_netSession = &clientSession;
+    client->Update(0);
+    harness.CheckGolden("lobby_client_forged_names", 20, 410, 200, 480);
 }
 
 TEST_F(LobbyExchangeTest, BanShowsTheClientTheBanBoxAndTakesItBack) {

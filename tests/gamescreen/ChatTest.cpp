@@ -8,6 +8,7 @@
 #include "engine/Font.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
+#include "engine/TextUtil.h"
 #include "gamescreen/ChatWindow.h"
 #include "net/Session.h"
 #include "tests/gamescreen/MainScreenFixture.h"
@@ -369,6 +370,45 @@ TEST_F(ChatTest, AWordWiderThanTheRoomBreaksAtItsEdge) {
     const int32_t line = font->cellHeight;
     harness.CheckGolden("chat_long_word", 224, 2 * line - 2, 800,
                         (2 + static_cast<int32_t>(rows.size())) * line + 2);
+}
+
+// A sender's name of the most characters a slot keeps, markup signs
+// between wide letters, is a word wider than the room: it breaks between
+// whole escapes, so that no row ends in an escape and none begins with a
+// sign the font reads as markup, wherever the breaks fall.
+TEST_F(ChatTest, ANameOfMarkupSignsWiderThanTheRoomBreaksBetweenWholeEscapes) {
+    const CFont* font = harness.Font(kLineFont);
+    ASSERT_NE(font, nullptr);
+    const auto readsMarkup = [](const std::string& row) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (row[i] == '\\') {
+                if (++i == row.size())
+                    return true; // the escape's character went to the next row
+            } else if (std::strchr("%|\xA7\n\r", row[i]) != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    };
+    harness.SetTarget([](COVEvent& event) { return g_mainScreen->HandleMessage(event); });
+    for (const char* lead : {"", "i", "ii", "iii", "iiii"}) {
+        std::string name = lead;
+        while (name.size() < kNetSlotNameSize - 1)
+            name += name.size() % 3 == 0 ? "W" : name.size() % 3 == 1 ? "%" : "|";
+        SCOPED_TRACE(name);
+        m_session->GetSlot(1).name = name;
+        screen->chatDisplay = std::make_unique<CChatDisplay>();
+        COVChatEvent line("hi", 1, screen->GetId());
+        harness.Send(line);
+        const std::vector<std::string> rows = screen->chatDisplay->Rows();
+        ASSERT_GT(rows.size(), 1u);
+        std::string joined;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_FALSE(readsMarkup(rows[i])) << rows[i];
+            joined += i > 0 ? rows[i].substr(4) : rows[i];
+        }
+        EXPECT_EQ(joined, ShownName(name) + " : hi");
+    }
 }
 
 TEST_F(ChatTest, TheEntryLooksRight) {

@@ -321,8 +321,9 @@ TEST_F(SessionTest, ADepartureIsMatchedByPlayerIdAndItsNameIsNeverAFormat) {
     EXPECT_EQ(session.GetSlot(2).ready, 0);
     EXPECT_EQ(session.GetSlot(1).ready, 0);
     ASSERT_EQ(recorder.chats.size(), 1u);
-    // The line names the player, not the tag of the player's country.
-    EXPECT_EQ(recorder.chats[0], "%n%s%x has left the game.");
+    // The line names the player, not the tag of the player's country, and
+    // the name shows as typed: its colour signs are escaped.
+    EXPECT_EQ(recorder.chats[0], "\\%n\\%s\\%x has left the game.");
     // Every machine learns of it from its own network: the line is not sent
     // on. The host sends only the end of a pause the player may have made,
     // in that player's name.

@@ -72,10 +72,10 @@ TEST_F(EditFieldTest, MappedKeysNeverBecomeText) {
     screen.Type(0xFF); // the typed Latin-1 letter
     screen.Type(0xE9);
     EXPECT_EQ(field.GetText(), "ab\xFF\xE9");
-    // Control characters typed are no text either.
-    screen.Type(1);
-    screen.Type(31);
-    screen.Type(127);
+    // Control characters typed are no text either, those of Latin-1's
+    // upper half too (the next line 0x85, the terminal escape 0x9B).
+    for (uint32_t control : {1u, 31u, 127u, 0x80u, 0x85u, 0x9Bu, 0x9Fu})
+        screen.Type(control);
     EXPECT_EQ(field.GetText().size(), 4u);
     EXPECT_EQ(field.GetText().find('\0'), std::string::npos);
 }
