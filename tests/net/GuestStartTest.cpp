@@ -118,6 +118,7 @@ TEST(GuestStartTest, EachRowOfTheTableIsTheLastMoveOfARoadThatAnswersAsItSays) {
          true},
         {"a START's game reports to the host's lobby", kOwnStartReported, Answer::ReportReady,
          State::StartedHere, false},
+        {"the host's start to the lobby", kLobbyHeld, Answer::Nothing, State::HostStarted, false},
         {"the lobby's game takes the held start", kLobbyGame, Answer::Nothing,
          State::HostStartTaken, true},
         {"and begins again", Then(kLobbyGame, {GameBegins}), Answer::Nothing, State::HostStartTaken,
