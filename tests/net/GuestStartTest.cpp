@@ -1,15 +1,38 @@
 // The guest's way into a network game as one table of moves: each road is
 // a row of what the rooms tell it, and the last event's answer and the
 // state it leaves are checked; every row of the table is the last move of
-// a road, and every state refuses, changes nothing with and traces an
-// event that no row meets in it.
+// a road. An event that no row meets in a state is refused there, changes
+// nothing and is traced.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "net/GuestStart.h"
+
+// The names in a failure's message.
+static void PrintTo(CGuestStart::State state, std::ostream* out) {
+    *out << CGuestStart::StateName(state);
+}
+static void PrintTo(CGuestStart::Answer answer, std::ostream* out) {
+    static const char* const kNames[] = {"Refused",
+                                         "Nothing",
+                                         "LeaveGame",
+                                         "TakeHostStart",
+                                         "LeaveHostStart",
+                                         "Wait",
+                                         "ReportReady",
+                                         "ReleaseAndReportReady",
+                                         "ReleaseAndReportReadyAndStart",
+                                         "TakeSettingsAgain",
+                                         "TakeSettingsAgainAndHostStart"};
+    const size_t index = static_cast<size_t>(answer);
+    *out << (index < std::size(kNames) ? kNames[index] : "?");
+}
 
 namespace {
 
@@ -234,7 +257,7 @@ TEST(GuestStartTest, EachRowOfTheTableIsTheLastMoveOfARoadThatAnswersAsItSays) {
         if (const CGuestStart::Row* row = RowOf(start.GetState(), c.road.back()))
             walked[static_cast<size_t>(row - rows.data())] = true;
         EXPECT_EQ(Tell(start, c.road.back()), c.last);
-        EXPECT_EQ(start.GetState(), c.state) << CGuestStart::StateName(start.GetState());
+        EXPECT_EQ(start.GetState(), c.state);
         EXPECT_EQ(start.ReadyDue(), c.readyDue);
     }
     for (size_t i = 0; i < rows.size(); ++i)
