@@ -1,15 +1,17 @@
 #pragma once
 // A guest's way into a network game, from its lobby to the game that takes
-// the host's start, as one state machine that owns its moves: each room
-// tells it what happened and asks what to do, and an event its state cannot
-// meet is refused and traced. The lobby tells it of its player's START and
-// asks, as it opens, whether it takes the host's settings and start again;
-// the scenario tells it of a game's start-up; the session of the host's
-// start ("APPMSG_LOADGAME") as it arrives and as the game runs it, of the
-// host's settings the game that waits follows, and asks at each frame of
-// the start-up about the ready report; the main loop tells it the game of
-// an undone START is left (CNetSession, net/Session.h, keeps one for each
-// game and carries the answers out).
+// the host's start, as one state machine that owns its moves: one table of
+// rows (from, event, to, answer), GuestStart.cpp. Each room tells it what
+// happened and carries out its answer; an event that no row meets in the
+// state is refused, changes nothing and is traced. The lobby tells it of
+// its player's START and asks, as it opens, whether it takes the host's
+// settings and start again; the scenario tells it of a game's start-up;
+// the session of the host's start ("APPMSG_LOADGAME") as it arrives and as
+// the game runs it, of a change of the host's settings the game that waits
+// follows, and asks at each frame of the start-up, while a report is due,
+// about the ready report; the main loop tells it the game of an undone
+// START is left (CNetSession, net/Session.h, keeps one for each game and
+// carries the answers out).
 //
 // From the host's start on, until a game of this machine has taken it,
 // every message from the network waits here (the hold): the game that
@@ -21,6 +23,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -34,20 +37,29 @@ constexpr size_t kMaxHeldBytesAfterHostStart = 32 * 1024 * 1024;
 
 class CGuestStart {
 public:
+    // The states; what each holds and keeps is in the table of states
+    // (GuestStart.cpp).
     enum class State : uint8_t {
         // In the lobby (or before it): no start yet.
         Lobby,
         // The player's own START: its game waits for the host's start, with
-        // the host's settings and slots kept as they stood then.
+        // the host's settings and slots kept as they stood then. Its
+        // start-up has not begun, or its ready report went.
         StartedHere,
+        // The same, its start-up begun: at its next frame it reports ready
+        // to the host's lobby.
+        StartedHereReportDue,
         // The host changed what the START kept: the game that waits goes.
         Undone,
         // The host's start came to the lobby, or the lobby took again the
         // one that came while its START was undone: the game the lobby
         // starts takes it. Held.
         HostStarted,
+        // A game here took the host's start: at its next frame it runs what
+        // was held and reports ready. Held.
+        HostStartTaken,
         // The host's start came to the game started here; that game has
-        // not run it yet. Held.
+        // not run it yet, and waits. Held.
         HostStartedToWaitingGame,
         // The host's start came to a game whose START was undone (or that
         // game found its START undone before it ran the start): the lobby
@@ -64,8 +76,8 @@ public:
         Playing,
     };
 
-    // What a room tells; each move below is one of them, and a move that
-    // the state cannot meet is refused: it changes nothing and is traced.
+    // What a room tells; each is met by the rows of the table, and a state
+    // that no row meets it in refuses it.
     enum class Event : uint8_t {
         PlayerStarts,      // the lobby: its player's START
         HostChanged,       // the session: the host's settings or slots
@@ -75,6 +87,7 @@ public:
         GameRunsHostStart, // the session: a game here, before its first
                            // day, runs the host's start
         StartupFrame,      // the session: a frame of the game's start-up
+                           // while a report is due (ReadyDue)
         GameLeft,          // the main loop: the game of an undone START is
                            // left for the lobby
         LobbyOpens,        // the lobby: a lobby opens
@@ -82,12 +95,15 @@ public:
 
     // The answers: what the room that told does.
     enum class Answer : uint8_t {
-        Refused, // the state cannot meet the event: nothing changed
+        Refused, // no row meets the event in the state: nothing changed
         Nothing, // the move is made; nothing for the room to do
+        // HostChanged: the START is undone: the game that waits goes for
+        // the lobby (the main loop leaves it and tells GameLeft).
+        LeaveGame,
         // GameRunsHostStart: the game runs the host's start.
         TakeHostStart,
-        // GameRunsHostStart: the game's START was undone: it runs nothing,
-        // the lobby takes the start.
+        // GameRunsHostStart: the game's START was undone: it runs nothing
+        // and goes for the lobby, which takes the start.
         LeaveHostStart,
         // StartupFrame: the game waits (for the host's start to run).
         Wait,
@@ -99,7 +115,8 @@ public:
         ReleaseAndReportReady,
         // StartupFrame: as ReleaseAndReportReady; the player's start went
         // to the host's lobby, which kept no note of it, and goes again
-        // after the report.
+        // after the report (the table's row answers ReleaseAndReportReady;
+        // the early start, NotePlayerStart, makes it this one).
         ReleaseAndReportReadyAndStart,
         // LobbyOpens: the lobby takes the host's settings again and tells
         // the host its player is back.
@@ -109,6 +126,17 @@ public:
         TakeSettingsAgainAndHostStart,
     };
 
+    // A row of the table: in state `from`, the event moves to `to` with the
+    // answer.
+    struct Row {
+        State from;
+        Event event;
+        State to;
+        Answer answer;
+    };
+    // The table, one row for each state and event that meet.
+    static std::span<const Row> Table();
+
     // The host's settings by kind (scenario, victory, options) as their
     // payloads, and who plays which country (slot by slot: player, country).
     using Settings = std::array<std::vector<uint8_t>, 3>;
@@ -117,37 +145,31 @@ public:
     State GetState() const { return m_state; }
     static const char* StateName(State state);
     static const char* EventName(Event event);
-    // The player's START was undone: the game that waits goes.
-    bool Undone() const {
-        return m_state == State::Undone || m_state == State::HostStartedToUndoneGame;
-    }
-    // A game of the player's START waits for the host's start, or goes
-    // for the lobby: it follows the host's slots.
-    bool GameStartedHere() const {
-        return m_state == State::StartedHere || m_state == State::HostStartedToWaitingGame ||
-               Undone();
-    }
-    // The host's start came and no game here has taken it: what arrives is
-    // held.
-    bool Holds() const {
-        return m_state == State::HostStarted || m_state == State::HostStartedToWaitingGame ||
-               m_state == State::HostStartedToUndoneGame ||
-               m_state == State::BackInLobbyHostStarted;
-    }
-    // A game here must still report ready to the host.
-    bool ReadyDue() const { return m_readyDue; }
+    // A game of the player's START waits for the host's start, or goes for
+    // the lobby: the state keeps what the START kept, and the game follows
+    // the host's slots.
+    bool GameStartedHere() const;
+    // The host's start came and no game here has run what came after it:
+    // what arrives is held.
+    bool Holds() const;
+    // A game here must still report ready to the host: the state meets a
+    // start-up frame, and the session asks at each.
+    bool ReadyDue() const;
 
     // --- the moves ---
     // The player's START in the lobby, with the host's settings and slots
-    // as they stand. When the host's start is held already, the game that
-    // starts takes it (the lobby holds the settings of that start).
+    // as they stand: kept when the state it moves to keeps a START's (when
+    // the host's start is held already, the game that starts takes it; the
+    // lobby holds the settings of that start).
     Answer StartHere(const Settings& settings, Slots slots);
-    // The game that waits follows the host's settings and slots: any change
-    // of what its START kept undoes it. True when this undid it.
-    bool FollowHost(const Settings& settings, const Slots& slots);
+    // The game that waits follows the host's settings and slots: a change
+    // of what its START kept is told (HostChanged); Nothing when none.
+    Answer FollowHost(const Settings& settings, const Slots& slots);
     // The host's settings or slots are not those the START kept (false when
     // nothing is kept).
     bool ChangedSinceStart(const Settings& settings, const Slots& slots) const;
+    // The host changed what the START kept (FollowHost tells it).
+    Answer HostChanged() { return Move(Event::HostChanged); }
     // The host's start arrives from the network: what comes after it is
     // held from now on. Refused once a game here took a start: a second
     // start is not followed.
@@ -190,18 +212,16 @@ public:
     void Reset() { *this = CGuestStart{}; }
 
 private:
-    // The one table of moves: the state after the event and the answer;
+    // The event's row in the state: the move to its state and its answer;
     // a refusal is traced here.
     Answer Move(Event event);
-    void ForgetStart();
 
     State m_state = State::Lobby;
-    // What the START kept (StartedHere and the states after it until the
+    // What the START kept (the states that keep a START's, until the
     // host's start is taken or the game is left).
     Settings m_startSettings;
     Slots m_startSlots;
     bool m_playerStartedEarly = false;
-    bool m_readyDue = false;
     std::vector<platform::net::Message> m_held;
     size_t m_heldBytes = 0;
 };

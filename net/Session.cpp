@@ -260,6 +260,7 @@ uint32_t CNetSession::EnumSessions() {
 
 void CNetSession::Close() {
     m_game.guestStart.Reset();
+    m_game.leaveForLobby = 0;
     ReleaseNetwork();
     m_active = 0;
     m_isHost = 0;
@@ -866,11 +867,13 @@ void CNetSession::UpdateStartup() {
 // host's start after it ran what came after that start; a game that waits
 // for the host's start, or goes, not yet or not at all.
 void CNetSession::ReportReadyWhenDue() {
+    if (!m_game.guestStart.ReadyDue())
+        return;
     const CGuestStart::Answer answer = m_game.guestStart.StartupFrame();
     using enum CGuestStart::Answer;
     if (answer != ReportReady && answer != ReleaseAndReportReady &&
         answer != ReleaseAndReportReadyAndStart)
-        return;
+        return; // the game waits
     if (answer != ReportReady)
         ReleaseHeldAfterHostStart();
     auto ready = std::make_unique<COVDataEvent>(EVT_BOOTUP_READY, g_broadcastId);
@@ -902,11 +905,13 @@ int CNetSession::HandleEvent(COVEvent& event) {
             // what the host sent after its start: it runs it before its
             // ready report. Started here with settings the host's start no
             // longer has, this machine's world would not be the others':
-            // it reports no ready, and the lobby takes the host's start
-            // once the main loop has gone back to it (what the host sent
-            // after its start waits for the game the lobby then starts).
-            if (m_game.guestStart.GameRunsHostStart() == CGuestStart::Answer::LeaveHostStart)
+            // it reports no ready and goes: the main loop leaves it, and
+            // the lobby takes the host's start (what the host sent after
+            // its start waits for the game the lobby then starts).
+            if (m_game.guestStart.GameRunsHostStart() == CGuestStart::Answer::LeaveHostStart) {
                 NoteSessionLine("The host started with settings other than this machine's start");
+                m_game.leaveForLobby = 1;
+            }
         }
         return EVENT_NOT_HANDLED;
     }
@@ -1048,12 +1053,18 @@ void CNetSession::FollowHostWhileWaiting(const COVEvent& event) {
         UpdateSlot(event);
     else
         TakeHostCountry(event);
-    if (m_game.guestStart.FollowHost(m_game.hostSettings, SlotPlayers()))
+    // The START undone: the game that waits goes, and the main loop leaves
+    // it.
+    if (m_game.guestStart.FollowHost(m_game.hostSettings, SlotPlayers()) ==
+        CGuestStart::Answer::LeaveGame) {
         NoteSessionLine("The host changed its settings after this machine's start");
+        m_game.leaveForLobby = 1;
+    }
 }
 
 void CNetSession::LeaveWaitingGame() {
     m_game.guestStart.GameLeft();
+    m_game.leaveForLobby = 0;
 }
 
 CGuestStart::Answer CNetSession::LobbyOpens() {

@@ -158,10 +158,10 @@ constexpr int kMessagesBeforeLobby = 10000;
 
 // A guest's game started from its own lobby that the host's settings or
 // slots changed since, before its first day: it would not be the host's
-// world.
+// world, and the session's answer says it goes for the lobby.
 bool StartUndoneBeforeFirstDay() {
     return g_netSession && !g_netSession->IsHost() && g_netSession->IsActive() &&
-           g_netSession->StartUndone();
+           g_netSession->LeaveForLobby();
 }
 
 // The game that waited goes and the player is back in the lobby, the

@@ -1,12 +1,38 @@
 // The guest's way into a network game as one table of moves: each road is
 // a row of what the rooms tell it, and the last event's answer and the
-// state it leaves are checked; an event the state cannot meet is refused
-// and changes nothing.
+// state it leaves are checked; every row of the table is the last move of
+// a road. An event that no row meets in a state is refused there, changes
+// nothing and is traced.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdlib>
+#include <iterator>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "net/GuestStart.h"
+
+// The names in a failure's message.
+static void PrintTo(CGuestStart::State state, std::ostream* out) {
+    *out << CGuestStart::StateName(state);
+}
+static void PrintTo(CGuestStart::Answer answer, std::ostream* out) {
+    static const char* const kNames[] = {"Refused",
+                                         "Nothing",
+                                         "LeaveGame",
+                                         "TakeHostStart",
+                                         "LeaveHostStart",
+                                         "Wait",
+                                         "ReportReady",
+                                         "ReleaseAndReportReady",
+                                         "ReleaseAndReportReadyAndStart",
+                                         "TakeSettingsAgain",
+                                         "TakeSettingsAgainAndHostStart"};
+    const size_t index = static_cast<size_t>(answer);
+    *out << (index < std::size(kNames) ? kNames[index] : "?");
+}
 
 namespace {
 
@@ -14,14 +40,13 @@ using Answer = CGuestStart::Answer;
 using Event = CGuestStart::Event;
 using State = CGuestStart::State;
 
-// Tells the machine the event; the START keeps no settings here, and the
-// host's change is told as such.
+// Tells the machine the event; the START keeps no settings here.
 Answer Tell(CGuestStart& start, Event event) {
     switch (event) {
     case Event::PlayerStarts:
         return start.StartHere({}, {});
     case Event::HostChanged:
-        return start.FollowHost({}, {{1, 2}}) ? Answer::Nothing : Answer::Refused;
+        return start.HostChanged();
     case Event::HostStartArrives:
         return start.HostStartArrives();
     case Event::GameBegins:
@@ -38,103 +63,328 @@ Answer Tell(CGuestStart& start, Event event) {
     return Answer::Refused;
 }
 
-TEST(GuestStartTest, EachMoveAnswersAndAStateThatCannotMeetAnEventRefusesIt) {
-    using enum CGuestStart::Event;
-    // The roads into a game, each to the state it is checked in.
-    const std::vector<Event> lobbyGame = {HostStartArrives, GameBegins};
-    const std::vector<Event> ownStart = {PlayerStarts, GameBegins};
-    const std::vector<Event> ownStartReported = {PlayerStarts, GameBegins, StartupFrame};
-    const std::vector<Event> hostToWaiting = {PlayerStarts, GameBegins, StartupFrame,
-                                              HostStartArrives};
-    const std::vector<Event> waitingRan = {PlayerStarts, GameBegins, StartupFrame, HostStartArrives,
-                                           GameRunsHostStart};
-    const std::vector<Event> playing = {HostStartArrives, GameBegins, StartupFrame};
-    const std::vector<Event> undone = {PlayerStarts, GameBegins, StartupFrame, HostChanged};
-    const std::vector<Event> undoneHostStarted = {PlayerStarts, GameBegins, HostChanged,
-                                                  HostStartArrives};
-    const std::vector<Event> left = {PlayerStarts, GameBegins, HostChanged, GameLeft};
-    const std::vector<Event> leftHostStarted = {PlayerStarts, GameBegins, HostChanged,
-                                                HostStartArrives, GameLeft};
-    const auto then = [](std::vector<Event> road, std::vector<Event> more) {
-        road.insert(road.end(), more.begin(), more.end());
-        return road;
-    };
+using Road = std::vector<Event>;
+
+Road Then(Road road, const Road& more) {
+    road.insert(road.end(), more.begin(), more.end());
+    return road;
+}
+
+// The roads into a game, each to the state it is named for.
+using enum CGuestStart::Event;
+const Road kLobbyHeld = {HostStartArrives};
+const Road kLobbyGame = {HostStartArrives, GameBegins};
+const Road kOwnStart = {PlayerStarts, GameBegins};
+const Road kOwnStartReported = {PlayerStarts, GameBegins, StartupFrame};
+const Road kHostToWaiting = {PlayerStarts, GameBegins, StartupFrame, HostStartArrives};
+const Road kWaitingRan = Then(kHostToWaiting, {GameRunsHostStart});
+const Road kPlaying = {HostStartArrives, GameBegins, StartupFrame};
+const Road kUndone = {PlayerStarts, GameBegins, StartupFrame, HostChanged};
+const Road kUndoneHostStarted = {PlayerStarts, GameBegins, HostChanged, HostStartArrives};
+const Road kLeft = {PlayerStarts, GameBegins, HostChanged, GameLeft};
+const Road kLeftHostStarted = Then(kUndoneHostStarted, {GameLeft});
+
+// A road to each state, for the refusals.
+const struct {
+    State state;
+    Road road;
+} kRoadTo[] = {
+    {State::Lobby, {}},
+    {State::StartedHere, kOwnStartReported},
+    {State::StartedHereReportDue, kOwnStart},
+    {State::Undone, kUndone},
+    {State::HostStarted, kLobbyHeld},
+    {State::HostStartTaken, kLobbyGame},
+    {State::HostStartedToWaitingGame, kHostToWaiting},
+    {State::HostStartedToUndoneGame, kUndoneHostStarted},
+    {State::BackInLobby, kLeft},
+    {State::BackInLobbyHostStarted, kLeftHostStarted},
+    {State::Playing, kPlaying},
+};
+
+CGuestStart Walk(const Road& road) {
+    CGuestStart start;
+    for (const Event event : road)
+        Tell(start, event);
+    return start;
+}
+
+const CGuestStart::Row* RowOf(State from, Event event) {
+    for (const CGuestStart::Row& row : CGuestStart::Table())
+        if (row.from == from && row.event == event)
+            return &row;
+    return nullptr;
+}
+
+TEST(GuestStartTest, EachRowOfTheTableIsTheLastMoveOfARoadThatAnswersAsItSays) {
     const struct {
         const char* what;
-        std::vector<Event> road;
+        Road road;
         Answer last;
         State state;
         bool readyDue;
     } cases[] = {
+        // The player's START.
+        {"a START in the lobby", {PlayerStarts}, Answer::Nothing, State::StartedHere, false},
+        {"a START again after its game reported", Then(kOwnStartReported, {PlayerStarts}),
+         Answer::Nothing, State::StartedHere, false},
+        {"a START again before its game reported", Then(kOwnStart, {PlayerStarts}), Answer::Nothing,
+         State::StartedHereReportDue, true},
+        {"a START while the lobby holds the host's start", Then(kLobbyHeld, {PlayerStarts}),
+         Answer::Nothing, State::HostStarted, false},
+        {"a START once a game took the host's start", Then(kLobbyGame, {PlayerStarts}),
+         Answer::Nothing, State::HostStartTaken, true},
         // The ready report: once, and after the host's start only from the
         // game that ran it.
-        {"the lobby's game reports after the held start", then(lobbyGame, {StartupFrame}),
-         Answer::ReleaseAndReportReady, State::Playing, false},
-        {"and never again", then(playing, {StartupFrame}), Answer::Nothing, State::Playing, false},
-        {"a START's game reports to the host's lobby", ownStart, Answer::Nothing,
-         State::StartedHere, true},
-        {"", then(ownStart, {StartupFrame}), Answer::ReportReady, State::StartedHere, false},
-        {"the waiting game waits for the host's start to run",
-         then(hostToWaiting, {GameBegins, StartupFrame}), Answer::Wait,
+        {"a START's game begins", kOwnStart, Answer::Nothing, State::StartedHereReportDue, true},
+        {"and again", Then(kOwnStart, {GameBegins}), Answer::Nothing, State::StartedHereReportDue,
+         true},
+        {"a START's game reports to the host's lobby", kOwnStartReported, Answer::ReportReady,
+         State::StartedHere, false},
+        {"the host's start to the lobby", kLobbyHeld, Answer::Nothing, State::HostStarted, false},
+        {"the lobby's game takes the held start", kLobbyGame, Answer::Nothing,
+         State::HostStartTaken, true},
+        {"and begins again", Then(kLobbyGame, {GameBegins}), Answer::Nothing, State::HostStartTaken,
+         true},
+        {"the lobby's game reports after the held start", kPlaying, Answer::ReleaseAndReportReady,
+         State::Playing, false},
+        {"the lobby runs the start it holds", Then(kLobbyHeld, {GameRunsHostStart}),
+         Answer::TakeHostStart, State::HostStartTaken, true},
+        {"the lobby's game runs it", Then(kLobbyGame, {GameRunsHostStart}), Answer::TakeHostStart,
+         State::HostStartTaken, true},
+        {"the host's start to a START's game that reported", kHostToWaiting, Answer::Nothing,
          State::HostStartedToWaitingGame, true},
-        {"the waiting game takes the host's start", waitingRan, Answer::TakeHostStart,
-         State::HostStarted, true},
-        {"and reports after what was held", then(waitingRan, {StartupFrame}),
+        {"the host's start to a START's game before its report",
+         Then(kOwnStart, {HostStartArrives}), Answer::Nothing, State::HostStartedToWaitingGame,
+         true},
+        {"the waiting game waits for the host's start to run",
+         Then(kHostToWaiting, {GameBegins, StartupFrame}), Answer::Wait,
+         State::HostStartedToWaitingGame, true},
+        {"after its report too", Then(kHostToWaiting, {StartupFrame}), Answer::Wait,
+         State::HostStartedToWaitingGame, true},
+        {"a game begun while it waits", Then(kHostToWaiting, {GameBegins}), Answer::Nothing,
+         State::HostStartedToWaitingGame, true},
+        {"the waiting game takes the host's start", kWaitingRan, Answer::TakeHostStart,
+         State::HostStartTaken, true},
+        {"and reports after what was held", Then(kWaitingRan, {StartupFrame}),
          Answer::ReleaseAndReportReady, State::Playing, false},
         // A host's start while playing: not followed, no second report.
-        {"a host's start while playing", then(playing, {HostStartArrives}), Answer::Refused,
+        {"a host's start while playing", Then(kPlaying, {HostStartArrives}), Answer::Refused,
          State::Playing, false},
-        {"run while playing", then(playing, {GameRunsHostStart}), Answer::Refused, State::Playing,
+        {"run while playing", Then(kPlaying, {GameRunsHostStart}), Answer::Refused, State::Playing,
          false},
-        {"a report after it", then(playing, {HostStartArrives, GameRunsHostStart, StartupFrame}),
-         Answer::Nothing, State::Playing, false},
-        {"a game begun while playing", then(playing, {GameBegins}), Answer::Refused, State::Playing,
+        {"a frame after it", Then(kPlaying, {HostStartArrives, GameRunsHostStart, StartupFrame}),
+         Answer::Refused, State::Playing, false},
+        {"a game begun while playing", Then(kPlaying, {GameBegins}), Answer::Refused,
+         State::Playing, false},
+        {"a START while playing", Then(kPlaying, {PlayerStarts}), Answer::Refused, State::Playing,
          false},
-        {"a START while playing", then(playing, {PlayerStarts}), Answer::Refused, State::Playing,
-         false},
-        // A start that never arrived is never run.
+        // A start that never arrived is never run; a game without a start
+        // is not one of the host's.
         {"the START's game runs a start that never came",
-         then(ownStartReported, {GameRunsHostStart}), Answer::Refused, State::StartedHere, false},
+         Then(kOwnStartReported, {GameRunsHostStart}), Answer::Refused, State::StartedHere, false},
         {"the lobby's", {GameRunsHostStart}, Answer::Refused, State::Lobby, false},
-        // The undone START: the game goes, and reports nothing.
-        {"an undone START's game", then(undone, {StartupFrame}), Answer::Nothing, State::Undone,
+        {"a game begun in the lobby with no start",
+         {GameBegins},
+         Answer::Refused,
+         State::Lobby,
          false},
+        // The undone START: the game goes, and reports nothing.
+        {"the host's change to a START's game that reported", kUndone, Answer::LeaveGame,
+         State::Undone, false},
+        {"to one before its report", Then(kOwnStart, {HostChanged}), Answer::LeaveGame,
+         State::Undone, false},
+        {"to one before its start-up",
+         {PlayerStarts, HostChanged},
+         Answer::LeaveGame,
+         State::Undone,
+         false},
+        {"to the waiting game", Then(kHostToWaiting, {HostChanged}), Answer::LeaveGame,
+         State::HostStartedToUndoneGame, false},
+        {"a change again: it goes all the same", Then(kUndone, {HostChanged}), Answer::Nothing,
+         State::Undone, false},
+        {"and after the host's start", Then(kUndoneHostStarted, {HostChanged}), Answer::Nothing,
+         State::HostStartedToUndoneGame, false},
+        {"an undone START's game has no frame to report in", Then(kUndone, {StartupFrame}),
+         Answer::Refused, State::Undone, false},
         {"a game begun after its START was undone",
-         {PlayerStarts, HostChanged, GameBegins, StartupFrame},
+         {PlayerStarts, HostChanged, GameBegins},
          Answer::Nothing,
          State::Undone,
          false},
-        {"the host's start to the undone game", then(undoneHostStarted, {GameRunsHostStart}),
+        {"the host's start to the undone game", kUndoneHostStarted, Answer::Nothing,
+         State::HostStartedToUndoneGame, false},
+        {"a game begun then", Then(kUndoneHostStarted, {GameBegins}), Answer::Nothing,
+         State::HostStartedToUndoneGame, false},
+        {"the undone game leaves the host's start", Then(kUndoneHostStarted, {GameRunsHostStart}),
          Answer::LeaveHostStart, State::HostStartedToUndoneGame, false},
-        {"a game left that was not undone", then(ownStart, {GameLeft}), Answer::Refused,
-         State::StartedHere, true},
-        {"left once", left, Answer::Nothing, State::BackInLobby, false},
-        {"left twice", then(left, {GameLeft}), Answer::Refused, State::BackInLobby, false},
-        {"the lobby that opens takes the settings again", then(left, {LobbyOpens}),
+        {"a game left that was not undone", Then(kOwnStart, {GameLeft}), Answer::Refused,
+         State::StartedHereReportDue, true},
+        {"left once", kLeft, Answer::Nothing, State::BackInLobby, false},
+        {"left with the host's start", kLeftHostStarted, Answer::Nothing,
+         State::BackInLobbyHostStarted, false},
+        {"left twice", Then(kLeft, {GameLeft}), Answer::Refused, State::BackInLobby, false},
+        {"a frame of the game left", Then(kLeft, {StartupFrame}), Answer::Refused,
+         State::BackInLobby, false},
+        {"the lobby that opens takes the settings again", Then(kLeft, {LobbyOpens}),
          Answer::TakeSettingsAgain, State::Lobby, false},
-        {"and only that lobby", then(left, {LobbyOpens, LobbyOpens}), Answer::Nothing, State::Lobby,
-         false},
-        {"the host's start after the game was left", then(left, {HostStartArrives, LobbyOpens}),
+        {"and only that lobby", Then(kLeft, {LobbyOpens, LobbyOpens}), Answer::Nothing,
+         State::Lobby, false},
+        {"a lobby opens that holds the host's start", Then(kLobbyHeld, {LobbyOpens}),
+         Answer::Nothing, State::HostStarted, false},
+        {"one once a game took it", Then(kLobbyGame, {LobbyOpens}), Answer::Nothing,
+         State::HostStartTaken, true},
+        {"the host's start after the game was left", Then(kLeft, {HostStartArrives}),
+         Answer::Nothing, State::BackInLobbyHostStarted, false},
+        {"and the lobby", Then(kLeft, {HostStartArrives, LobbyOpens}),
          Answer::TakeSettingsAgainAndHostStart, State::HostStarted, false},
-        {"the host's start before it", then(leftHostStarted, {LobbyOpens}),
+        {"the host's start before it", Then(kLeftHostStarted, {LobbyOpens}),
          Answer::TakeSettingsAgainAndHostStart, State::HostStarted, false},
         {"the lobby's game of it reports once",
-         then(leftHostStarted, {LobbyOpens, GameBegins, StartupFrame, StartupFrame}),
-         Answer::Nothing, State::Playing, false},
-        {"a START before the lobby opened", then(left, {PlayerStarts}), Answer::Refused,
+         Then(kLeftHostStarted, {LobbyOpens, GameBegins, StartupFrame, StartupFrame}),
+         Answer::Refused, State::Playing, false},
+        {"a START before the lobby opened", Then(kLeft, {PlayerStarts}), Answer::Refused,
          State::BackInLobby, false},
-        {"a START in the lobby again", then(left, {LobbyOpens, PlayerStarts}), Answer::Nothing,
+        {"a START in the lobby again", Then(kLeft, {LobbyOpens, PlayerStarts}), Answer::Nothing,
          State::StartedHere, false},
+    };
+    const auto rows = CGuestStart::Table();
+    std::vector<bool> walked(rows.size(), false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.road.empty());
+        CGuestStart start = Walk(Road(c.road.begin(), c.road.end() - 1));
+        if (const CGuestStart::Row* row = RowOf(start.GetState(), c.road.back()))
+            walked[static_cast<size_t>(row - rows.data())] = true;
+        EXPECT_EQ(Tell(start, c.road.back()), c.last);
+        EXPECT_EQ(start.GetState(), c.state);
+        EXPECT_EQ(start.ReadyDue(), c.readyDue);
+    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_TRUE(walked[i]) << "no road ends with the row of "
+                               << CGuestStart::EventName(rows[i].event) << " while "
+                               << CGuestStart::StateName(rows[i].from);
+}
+
+// An event that no row meets in a state is refused there and changes
+// nothing: neither the state nor the START it keeps.
+TEST(GuestStartTest, EveryStateRefusesTheEventsNoRowMeetsInIt) {
+    const CGuestStart::Settings settings = {{{1}, {2}, {3}}};
+    const CGuestStart::Slots slots = {{1, 2}};
+    for (const auto& to : kRoadTo) {
+        SCOPED_TRACE(CGuestStart::StateName(to.state));
+        ASSERT_EQ(Walk(to.road).GetState(), to.state);
+        for (int e = 0; e <= static_cast<int>(Event::LobbyOpens); ++e) {
+            const Event event = static_cast<Event>(e);
+            if (RowOf(to.state, event))
+                continue;
+            SCOPED_TRACE(CGuestStart::EventName(event));
+            CGuestStart start = Walk(to.road);
+            const bool changed = start.ChangedSinceStart(settings, slots);
+            const bool early = start.PlayerStartedEarly();
+            EXPECT_EQ(event == Event::PlayerStarts ? start.StartHere(settings, slots)
+                                                   : Tell(start, event),
+                      Answer::Refused);
+            EXPECT_EQ(start.GetState(), to.state);
+            EXPECT_EQ(start.ChangedSinceStart(settings, slots), changed);
+            EXPECT_EQ(start.PlayerStartedEarly(), early);
+        }
+    }
+}
+
+// A start-up frame where no report is due (the game playing, a START
+// undone, the game left) is refused and traced as any move out of place.
+// The trace is read once a process: each case runs in one of its own.
+TEST(GuestStartDeathTest, AStartupFrameWhereNoReportIsDueIsTraced) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        Road road;
+        const char* line;
+    } cases[] = {
+        {kPlaying, "guest start: a start-up frame refused while playing"},
+        {kUndone, "guest start: a start-up frame refused while undone"},
+        {kLeft, "guest start: a start-up frame refused while back in the lobby"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EXIT(
+            {
+                setenv("ORVANDEL_TRACE", "1", 1);
+                CGuestStart start = Walk(c.road);
+                std::exit(start.StartupFrame() == Answer::Refused ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), c.line);
+    }
+}
+
+// The game that waits follows the host: a change of what its START kept
+// undoes the START once; the same settings, or a state that keeps no
+// START, tell nothing.
+TEST(GuestStartTest, TheHostsChangeUndoesTheStartOnce) {
+    const CGuestStart::Settings kept = {{{1}, {2}, {3}}};
+    const CGuestStart::Slots slots = {{1, 2}, {3, 4}};
+    CGuestStart::Settings other = kept;
+    other[2] = {9};
+    const CGuestStart::Slots otherSlots = {{1, 2}, {3, 5}};
+    CGuestStart start;
+    EXPECT_EQ(start.FollowHost(other, slots), Answer::Nothing); // nothing kept
+    ASSERT_EQ(start.StartHere(kept, slots), Answer::Nothing);
+    start.GameBegins();
+    EXPECT_EQ(start.FollowHost(kept, slots), Answer::Nothing);
+    EXPECT_EQ(start.GetState(), State::StartedHereReportDue);
+    EXPECT_EQ(start.FollowHost(kept, otherSlots), Answer::LeaveGame);
+    EXPECT_EQ(start.GetState(), State::Undone);
+    // Back to what it was, or another change: undone all the same.
+    EXPECT_EQ(start.FollowHost(kept, slots), Answer::Nothing);
+    EXPECT_EQ(start.FollowHost(other, slots), Answer::Nothing);
+    EXPECT_EQ(start.GetState(), State::Undone);
+    // Left: nothing kept, nothing to follow.
+    ASSERT_EQ(start.GameLeft(), Answer::Nothing);
+    EXPECT_FALSE(start.ChangedSinceStart(other, otherSlots));
+    EXPECT_EQ(start.FollowHost(other, otherSlots), Answer::Nothing);
+    EXPECT_EQ(start.GetState(), State::BackInLobby);
+    // A START again keeps the settings as they stand then; the game that
+    // took the host's start keeps none.
+    start.LobbyOpens();
+    ASSERT_EQ(start.StartHere(other, slots), Answer::Nothing);
+    EXPECT_FALSE(start.ChangedSinceStart(other, slots));
+    EXPECT_TRUE(start.ChangedSinceStart(kept, slots));
+    start.HostStartArrives();
+    EXPECT_EQ(start.GameRunsHostStart(), Answer::TakeHostStart);
+    EXPECT_FALSE(start.ChangedSinceStart(kept, otherSlots));
+    EXPECT_EQ(start.FollowHost(kept, otherSlots), Answer::Nothing);
+    EXPECT_EQ(start.GetState(), State::HostStartTaken);
+}
+
+// The player's start in the game of its START, before that game took the
+// host's, goes again with the report; a new game's start-up forgets it,
+// and a start in a game not of a START is not noted.
+TEST(GuestStartTest, AnEarlyPlayerStartGoesWithTheReportOfItsGame) {
+    const struct {
+        const char* what;
+        Road before; // to the press
+        Road after;  // from the press to the host's start run
+        Answer report;
+    } cases[] = {
+        {"pressed before the host's start",
+         kOwnStartReported,
+         {HostStartArrives},
+         Answer::ReleaseAndReportReadyAndStart},
+        {"pressed while it waits", kHostToWaiting, {}, Answer::ReleaseAndReportReadyAndStart},
+        {"pressed in an earlier game",
+         kOwnStartReported,
+         {GameBegins, StartupFrame, HostStartArrives},
+         Answer::ReleaseAndReportReady},
+        {"pressed in the lobby's game", kLobbyGame, {}, Answer::ReleaseAndReportReady},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        CGuestStart start;
-        Answer answer = Answer::Nothing;
-        for (const Event event : c.road)
-            answer = Tell(start, event);
-        EXPECT_EQ(answer, c.last);
-        EXPECT_EQ(start.GetState(), c.state) << CGuestStart::StateName(start.GetState());
-        EXPECT_EQ(start.ReadyDue(), c.readyDue);
+        CGuestStart start = Walk(c.before);
+        start.NotePlayerStart();
+        for (const Event event : c.after)
+            Tell(start, event);
+        Tell(start, GameRunsHostStart);
+        EXPECT_EQ(start.StartupFrame(), c.report);
+        EXPECT_EQ(start.GetState(), State::Playing);
     }
 }
 

@@ -690,7 +690,7 @@ TEST_F(SessionTest, AGuestsEarlyStartIsUndoneByAnyChangeOfTheHostsSettingsOrSlot
         forgedMessage.data = COVNetEvent(forged).GetBlock();
         guest->HandleNetworkMessage(forgedMessage);
         g_scheduler.RunDue();
-        EXPECT_EQ(guest->StartUndone(), c.undone);
+        EXPECT_EQ(guest->LeaveForLobby(), c.undone);
 
         const std::string afterStart = "after the host's start";
         const auto ranAfterStart = [&] {
@@ -705,7 +705,7 @@ TEST_F(SessionTest, AGuestsEarlyStartIsUndoneByAnyChangeOfTheHostsSettingsOrSlot
         g_scheduler.RunDue();
         EXPECT_EQ(guest->GuestStart().GetState(), c.undone
                                                       ? CGuestStart::State::HostStartedToUndoneGame
-                                                      : CGuestStart::State::HostStarted);
+                                                      : CGuestStart::State::HostStartTaken);
         EXPECT_EQ(guest->GuestStart().ReadyDue(), !c.undone);
         // The game's next frame: the game that took the start runs what
         // came after it and reports ready; an undone one does neither.
@@ -861,7 +861,7 @@ TEST_F(SessionTest, WhatTheHostSendsRightAfterItsStartRunsInTheGameThatTakesIt) 
                 guest->UpdateStartup();
                 break;
             case BackInLobby:
-                ASSERT_TRUE(guest->StartUndone());
+                ASSERT_TRUE(guest->LeaveForLobby());
                 place("lobby");
                 // The main loop leaves the game; the lobby takes the host's
                 // start that came meanwhile as though it came now.
