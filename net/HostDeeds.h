@@ -35,6 +35,10 @@ bool IsSharedMessageRunning();
 bool HoldHostWork(std::function<void()> work);
 // The host's deeds held now, not yet carried out here.
 uint32_t HeldHostDeedCount();
+// The game ends: what is still held is dropped with the world it was made
+// for (a deed that ended the game leaves the rest of its message's deeds);
+// answers how many entries were dropped.
+uint32_t DropHeldHostDeeds();
 // Told of a host's deed carried out at once while a message that every
 // machine carries out runs here (one the hold could not copy), with the
 // type of the outermost such message; a debug build also traces it. Null:
