@@ -252,8 +252,7 @@ int CCountry::OnCreateArmy(COVEvent& event) {
 
 int CCountry::OnBuildArmy(COVEvent& event) {
     const ArmyOrder order = ReadArmyOrder(event);
-    CUnit* unit =
-        CreateArmy(order.province, order.strengths, order.id, order.ready, true);
+    CUnit* unit = CreateArmy(order.province, order.strengths, order.id, order.ready, true);
     if (!unit)
         return EVENT_CONSUMED;
     SendRefreshWindows();
@@ -293,8 +292,7 @@ int CCountry::OnCreateArmyOnFleet(COVEvent& event) {
 
 int CCountry::OnCreateFleet(COVEvent& event) {
     const ArmyOrder order = ReadFleetOrder(event);
-    CUnit* fleet =
-        CreateFleet(order.province, order.strengths, order.id, GetGameDate());
+    CUnit* fleet = CreateFleet(order.province, order.strengths, order.id, GetGameDate());
     if (!fleet)
         return EVENT_CONSUMED;
     // The message's date is the new fleet's own (the day it was last in
@@ -310,8 +308,7 @@ int CCountry::OnCreateFleet(COVEvent& event) {
 
 int CCountry::OnBuildFleet(COVEvent& event) {
     const ArmyOrder order = ReadFleetOrder(event);
-    CUnit* unit =
-        CreateFleet(order.province, order.strengths, order.id, order.ready, true);
+    CUnit* unit = CreateFleet(order.province, order.strengths, order.id, order.ready, true);
     if (!unit)
         return EVENT_CONSUMED;
     SendRefreshWindows();

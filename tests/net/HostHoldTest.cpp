@@ -126,10 +126,9 @@ TEST_F(HostHoldTest, AnEntryThatThrowsLeavesTheHoldEmptyAndTheNextDeedRuns) {
         Thrower thrower;
         std::vector<std::string> ran; // up to the exception
     };
-    const Case cases[] = {
-        {"a held deed", Thrower::Deed, {"deed 0", "deed 1"}},
-        {"held work", Thrower::Work, {"deed 0", "deed 1", "deed 2", "work"}},
-        {"the message that held them", Thrower::Message, {}}};
+    const Case cases[] = {{"a held deed", Thrower::Deed, {"deed 0", "deed 1"}},
+                          {"held work", Thrower::Work, {"deed 0", "deed 1", "deed 2", "work"}},
+                          {"the message that held them", Thrower::Message, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> ran;

@@ -340,14 +340,13 @@ TEST_F(BattleTest, TheWinnersRegainMoraleAsTheyLeaveTheCombatAndTheHostSendsTheF
         bool regains;
         bool inMessage = false;
     };
-    for (const Case& c :
-         {Case{"the defenders beaten", kCombatLand, false, true, false, true},
-          Case{"the fortress fallen", kCombatSiegeSiege, false, true, false, true},
-          Case{"the attackers beaten", kCombatLand, true, false, false, false},
-          Case{"nobody beaten", kCombatLand, false, false, false, false},
-          Case{"on a client", kCombatLand, false, true, true, false},
-          Case{"inside a message every machine carries out", kCombatLand, false, true, false,
-               true, true}}) {
+    for (const Case& c : {Case{"the defenders beaten", kCombatLand, false, true, false, true},
+                          Case{"the fortress fallen", kCombatSiegeSiege, false, true, false, true},
+                          Case{"the attackers beaten", kCombatLand, true, false, false, false},
+                          Case{"nobody beaten", kCombatLand, false, false, false, false},
+                          Case{"on a client", kCombatLand, false, true, true, false},
+                          Case{"inside a message every machine carries out", kCombatLand, false,
+                               true, false, true, true}}) {
         SCOPED_TRACE(c.what);
         CCombat& combat = FixedBattle(0.0f, 0.0f);
         CLandUnit& a = ArmyWith(20000, 0.5f, nullptr);
