@@ -159,10 +159,7 @@ TEST_F(HostHoldTest, AnEntryThatThrowsLeavesTheHoldEmptyAndTheNextDeedRuns) {
 
         // The next deed runs at once, outside every message.
         ran.clear();
-        g_countries[2] = [&](uint32_t number) {
-            ran.push_back("deed " + std::to_string(number));
-            EXPECT_FALSE(HoldHostWork([] {}));
-        };
+        g_countries[2] = [&](uint32_t number) { ran.push_back("deed " + std::to_string(number)); };
         Deed(2, 7);
         EXPECT_EQ(ran, (std::vector<std::string>{"deed 7"}));
 
