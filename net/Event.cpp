@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstring>
 #include <deque>
+#include <exception>
 #include <functional>
 
 #include "data/HookLists.h"
@@ -283,28 +284,6 @@ int COVEvent::RunScriptHooks() {
 
 namespace {
 
-// The messages that every machine carries out being carried out here now,
-// one within another, and the type of the outermost.
-uint32_t g_sharedDepth = 0;
-uint32_t g_sharedOuterType = 0;
-// The host's deeds made meanwhile (requests to its servers that it sends
-// too among them), in the order they were made and sent: each runs here
-// once the outermost message is done, where the other machines, which
-// receive it after that message, carry it out.
-std::deque<std::unique_ptr<COVEvent>> g_heldDeeds;
-// The host's held work (HoldHostWork) and requests to its servers that it
-// does not send, in the order they were made: each sends what it carries out as it runs, so it
-// runs only once every deed sent before it has run here (every held deed:
-// the others carry out the deeds first), one at a time.
-struct HeldWork {
-    std::unique_ptr<COVEvent> request;
-    std::function<void()> work;
-};
-std::deque<HeldWork> g_heldWork;
-bool g_heldWorkRunning = false;
-// The held deed or request being carried out now.
-const COVEvent* g_heldDeedRunning = nullptr;
-
 // The clock's messages, which every machine makes for itself or takes from
 // the host's day message: the day, month and year messages, the year's
 // second message and the frame's tick.
@@ -320,6 +299,123 @@ bool IsHostRequest(const COVEvent& event) {
     return event.GetReceiver().type == kHostRequestIdType;
 }
 
+// Sets a value for a scope and gives the one before back on every way out.
+template <typename T> class CScopedValue {
+public:
+    CScopedValue(T& place, T value) : m_place(place), m_before(place) { m_place = value; }
+    CScopedValue(const CScopedValue&) = delete;
+    CScopedValue& operator=(const CScopedValue&) = delete;
+    ~CScopedValue() { m_place = m_before; }
+
+private:
+    T& m_place;
+    T m_before;
+};
+
+// A held request to the host's servers that it does not send, or held work
+// (HoldHostWork).
+struct HeldWork {
+    std::unique_ptr<COVEvent> request;
+    std::function<void()> work;
+};
+
+// The hold: what the host carries out itself while a message that every
+// machine carries out runs here, kept until the outermost such message is
+// done. The held deeds (requests to its servers that it sends too among
+// them), sent as they were made, run in that order: the other machines,
+// which receive them after that message, carry them out there. The held
+// work and the requests it does not send, in the order they were made, send
+// what they carry out as they run, so each runs only once every held deed
+// has run here (the others carry those out first), one at a time.
+//
+// One loop at the outermost message's end runs them one after another. An
+// entry runs outside every message (depth 0), a held deed counted as a
+// message that every machine carries out, so that a deed it makes is held
+// in its turn, after those held before it; the loop, not the entry, takes
+// the next one, and the stack stays as deep for a thousand entries as for
+// one. Whatever way an entry leaves, the depth, the entry running and the
+// work's running mark come back as they were; an entry that throws drops
+// whatever is still held, so that no later deed waits behind it.
+class CHostHold {
+public:
+    // A message that every machine carries out runs here (up to the end of
+    // the entries it held).
+    bool IsOpen() const { return m_depth > 0; }
+    // The outermost such message's type, or the held deed's that runs.
+    uint32_t OuterType() const { return m_outerType; }
+    bool IsRunning(const COVEvent& event) const { return &event == m_running; }
+    uint32_t Count() const { return static_cast<uint32_t>(m_deeds.size() + m_work.size()); }
+
+    void HoldDeed(std::unique_ptr<COVEvent> deed) { m_deeds.push_back(std::move(deed)); }
+    void HoldWork(HeldWork work) { m_work.push_back(std::move(work)); }
+    uint32_t Drop() {
+        const uint32_t dropped = Count();
+        m_deeds.clear();
+        m_work.clear();
+        return dropped;
+    }
+
+    // A message that every machine carries out begins and ends.
+    void Enter(uint32_t type) {
+        if (m_depth == 0)
+            m_outerType = type;
+        ++m_depth;
+    }
+    void Leave() {
+        if (m_depth > 0)
+            --m_depth;
+    }
+    // The message that ends now is the outermost, and no held entry: a held
+    // deed leaves the next entry to the loop that runs it.
+    bool IsOutermost(const COVEvent& event) const { return m_depth == 1 && !IsRunning(event); }
+
+    void RunHeld() {
+        try {
+            for (;;) {
+                if (!m_deeds.empty()) {
+                    std::unique_ptr<COVEvent> deed = std::move(m_deeds.front());
+                    m_deeds.pop_front();
+                    m_outerType = deed->GetType();
+                    RunEntry(deed.get(), [&deed] { deed->Execute(); });
+                } else if (!m_work.empty() && !m_workRunning) {
+                    HeldWork held = std::move(m_work.front());
+                    m_work.pop_front();
+                    const CScopedValue<bool> running(m_workRunning, true);
+                    if (held.request)
+                        RunEntry(held.request.get(), [&held] { held.request->Execute(); });
+                    else
+                        RunEntry(nullptr, held.work);
+                } else {
+                    return;
+                }
+            }
+        } catch (...) {
+            Drop();
+            throw;
+        }
+    }
+
+private:
+    // Runs a held entry outside the message that held it.
+    template <typename Run> void RunEntry(const COVEvent* entry, const Run& run) {
+        const CScopedValue<uint32_t> depth(m_depth, 0);
+        const CScopedValue<const COVEvent*> running(m_running, entry);
+        run();
+    }
+
+    // The messages that every machine carries out running here now, one
+    // within another.
+    uint32_t m_depth = 0;
+    uint32_t m_outerType = 0;
+    std::deque<std::unique_ptr<COVEvent>> m_deeds;
+    std::deque<HeldWork> m_work;
+    bool m_workRunning = false;
+    // The held deed or request being carried out now.
+    const COVEvent* m_running = nullptr;
+};
+
+CHostHold g_hold;
+
 // A message that every machine carries out: one that is sent from here and
 // run here, one that came from another machine (its sender ran it, or the
 // host passed it on as it carried it out), one of the clock's, or a held
@@ -329,65 +425,40 @@ bool IsCarriedOutEverywhere(const COVEvent& event) {
         return false;
     return (event.GetSendFlag() && event.GetLocalFlag()) ||
            event.GetNetSender() != COVEvent::kMadeHere || IsClockType(event.GetType()) ||
-           &event == g_heldDeedRunning;
+           g_hold.IsRunning(event);
 }
 
 // Counts the message as one that every machine carries out while it runs;
-// once the outermost is done, the held deeds run, each counted the same way
-// (a request alone not), so that a deed one of them makes is held in its
-// turn and runs after those made before it.
+// the outermost runs the held entries as it closes. One that an exception
+// leaves drops what it held, which would otherwise run after another
+// message.
 class CSharedMessageScope {
 public:
-    explicit CSharedMessageScope(const COVEvent& event) : m_counted(IsCarriedOutEverywhere(event)) {
-        if (!m_counted)
-            return;
-        if (g_sharedDepth == 0)
-            g_sharedOuterType = event.GetType();
-        ++g_sharedDepth;
+    explicit CSharedMessageScope(const COVEvent& event)
+        : m_event(event), m_counted(IsCarriedOutEverywhere(event)),
+          m_exceptions(std::uncaught_exceptions()) {
+        if (m_counted)
+            g_hold.Enter(event.GetType());
     }
     CSharedMessageScope(const CSharedMessageScope&) = delete;
     CSharedMessageScope& operator=(const CSharedMessageScope&) = delete;
     ~CSharedMessageScope() {
-        if (m_counted)
-            --g_sharedDepth;
-    }
-    // Runs the held deeds when this was the outermost message.
-    void Close() {
-        if (!m_counted || g_sharedDepth != 1)
+        if (!m_counted)
             return;
-        for (;;) {
-            if (!g_heldDeeds.empty()) {
-                std::unique_ptr<COVEvent> deed = std::move(g_heldDeeds.front());
-                g_heldDeeds.pop_front();
-                g_sharedOuterType = deed->GetType();
-                RunHeld(deed.get(), [&deed] { deed->Execute(); });
-            } else if (!g_heldWork.empty() && !g_heldWorkRunning) {
-                HeldWork held = std::move(g_heldWork.front());
-                g_heldWork.pop_front();
-                g_heldWorkRunning = true;
-                if (held.request)
-                    RunHeld(held.request.get(), [&held] { held.request->Execute(); });
-                else
-                    RunHeld(nullptr, held.work);
-                g_heldWorkRunning = false;
-            } else {
-                break;
-            }
-        }
+        if (std::uncaught_exceptions() > m_exceptions && g_hold.IsOutermost(m_event))
+            g_hold.Drop();
+        g_hold.Leave();
+    }
+    // Runs the held entries when this is the outermost message.
+    void Close() {
+        if (m_counted && g_hold.IsOutermost(m_event))
+            g_hold.RunHeld();
     }
 
 private:
-    // Runs a held entry outside the message that held it.
-    template <typename Run> static void RunHeld(const COVEvent* event, const Run& run) {
-        g_sharedDepth = 0;
-        const COVEvent* const outer = g_heldDeedRunning;
-        g_heldDeedRunning = event;
-        run();
-        g_heldDeedRunning = outer;
-        g_sharedDepth = 1;
-    }
-
+    const COVEvent& m_event;
     bool m_counted;
+    int m_exceptions;
 };
 
 } // namespace
@@ -411,18 +482,22 @@ void NameImmediateHostDeed(const COVEvent& deed, uint32_t outerType) {
 } // namespace
 
 bool IsSharedMessageRunning() {
-    return g_sharedDepth > 0;
+    return g_hold.IsOpen();
 }
 
 bool HoldHostWork(std::function<void()> work) {
-    if (!work || g_sharedDepth == 0 || !IsHost())
+    if (!work || !g_hold.IsOpen() || !IsHost())
         return false;
-    g_heldWork.push_back({nullptr, std::move(work)});
+    g_hold.HoldWork({nullptr, std::move(work)});
     return true;
 }
 
 uint32_t HeldHostDeedCount() {
-    return static_cast<uint32_t>(g_heldDeeds.size() + g_heldWork.size());
+    return g_hold.Count();
+}
+
+uint32_t DropHeldHostDeeds() {
+    return g_hold.Drop();
 }
 
 namespace {
@@ -451,14 +526,14 @@ int COVEvent::Execute() {
     // and runs here once that message is done (net/HostDeeds.h). A held
     // request runs whole then, with what it carries out at once.
     const bool hostDeed = m_local && (m_send || IsHostRequest(*this)) && IsHost();
-    if (hostDeed && g_sharedDepth > 0) {
+    if (hostDeed && g_hold.IsOpen()) {
         if (std::unique_ptr<COVEvent> held = CreateEventCopy(*this)) {
             // A request the others do not receive is the host's work alone.
             if (m_send) {
                 g_scheduler.QueueSend(std::make_unique<COVNetEvent>(*this));
-                g_heldDeeds.push_back(std::move(held));
+                g_hold.HoldDeed(std::move(held));
             } else {
-                g_heldWork.push_back({std::move(held), {}});
+                g_hold.HoldWork({std::move(held), {}});
             }
             return EVENT_NOT_HANDLED;
         }
@@ -467,8 +542,8 @@ int COVEvent::Execute() {
         g_scheduler.QueueSend(std::make_unique<COVNetEvent>(*this));
     if (!m_local)
         return EVENT_NOT_HANDLED;
-    if (hostDeed && g_sharedDepth > 0)
-        NameImmediateHostDeed(*this, g_sharedOuterType);
+    if (hostDeed && g_hold.IsOpen())
+        NameImmediateHostDeed(*this, g_hold.OuterType());
 
     CSharedMessageScope shared(*this);
     const int answer = DeliverHere(*this);

@@ -16,7 +16,13 @@
 // answers EVENT_NOT_HANDLED for a held deed. A held request runs whole
 // after the message, what it carries out at once within it. What a handler decides, its
 // rolls and its id draws stay where they were; only the deed's effect comes
-// after the message, where every machine carries it out.
+// after the message, where every machine carries it out. One loop at the
+// outermost message's end runs the held entries one after another (the
+// stack stays flat however many there are); an exception out of an entry
+// or out of the message that held them drops what is still held and closes
+// the hold. The dispatch sees deeds only: a change a handler makes on the
+// host itself and announces with SendEventOnly is there at once, so a
+// host's decision inside such a message is carried out as a deed.
 #include <cstdint>
 #include <functional>
 
@@ -35,6 +41,10 @@ bool IsSharedMessageRunning();
 bool HoldHostWork(std::function<void()> work);
 // The host's deeds held now, not yet carried out here.
 uint32_t HeldHostDeedCount();
+// The game ends: what is still held is dropped with the world it was made
+// for (a deed that ended the game leaves the rest of its message's deeds);
+// answers how many entries were dropped.
+uint32_t DropHeldHostDeeds();
 // Told of a host's deed carried out at once while a message that every
 // machine carries out runs here (one the hold could not copy), with the
 // type of the outermost such message; a debug build also traces it. Null:

@@ -24,6 +24,7 @@
 #include "net/Event.h"
 #include "net/EventAuthority.h"
 #include "net/EventTypes.h"
+#include "net/HostDeeds.h"
 #include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
@@ -362,6 +363,10 @@ bool CScenario::Shutdown() {
     Step(g_scenarioSteps.deleteServersBeforeScheduler);
     g_cotCalc.Clear();
     g_scheduler.Clear();
+    // A deed that ended the game inside a message leaves the rest of what
+    // the host held there: made for this world, none runs in the next.
+    if (const uint32_t dropped = DropHeldHostDeeds())
+        DebugPrint("game shut down: %u held host deeds dropped\n", dropped);
     Step(g_scenarioSteps.deleteServersAfterScheduler);
     RemoveMapFromDisplayList();
     Step(g_globalsTreaties.clearAll);

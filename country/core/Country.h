@@ -1199,8 +1199,9 @@ public:
     // A new army (infantry, cavalry, artillery) or fleet (warships, galleys,
     // transports) of the country under the id, standing in the province: the
     // rebels' rising is told first; morale 0.5 for a country that is no
-    // ordinary one, else the country's land (naval) morale; on the host the
-    // leader joins it and it gets its name. It joins the list of units being
+    // ordinary one, else the country's land (naval) morale; on the host it
+    // gets its name (a leader named in the message goes over with the
+    // transfer that follows it, on every machine). It joins the list of units being
     // raised; on the host its "_COVEVT_UNIT_FINISH_" is posted for the ready
     // date (now when that has come) and sent. An army raised (not split off
     // another) takes its men from the manpower; a unit raised, army or
@@ -1208,9 +1209,9 @@ public:
     // completion message says so). Null, and nothing done, for an id that
     // is no unit's or is taken, or a province outside the map.
     CUnit* CreateArmy(int32_t province, const std::array<float, 3>& strengths, const ObjectId& id,
-                      const ObjectId& leader, const CDate& ready, bool raised);
+                      const CDate& ready, bool raised);
     CUnit* CreateFleet(int32_t province, const std::array<float, 3>& strengths, const ObjectId& id,
-                       const ObjectId& leader, const CDate& ready, bool raised = false);
+                       const CDate& ready, bool raised = false);
     // The morale of the current land (naval) technology row: what a new
     // unit gets.
     float GetLandMorale() const;

@@ -68,8 +68,8 @@ void TellOfRising(int32_t id, bool fleet) {
 }
 
 CUnit* MakeForce(CCountry& country, bool fleet, int32_t province,
-                 const std::array<float, 3>& strengths, const ObjectId& id, const ObjectId& leader,
-                 const CDate& ready, bool raised) {
+                 const std::array<float, 3>& strengths, const ObjectId& id, const CDate& ready,
+                 bool raised) {
     const CountryMilitaryHooks& m = g_countryMilitary;
     if (!m.makeUnit)
         return nullptr;
@@ -118,8 +118,6 @@ CUnit* MakeForce(CCountry& country, bool fleet, int32_t province,
     country.m_unitsInDevelopment.AddTail(unit);
     if (!IsHost())
         return unit;
-    if (!leader.IsNull() && m.attachLeader)
-        m.attachLeader(country, *unit, leader);
     if (m.nameNewUnit)
         m.nameNewUnit(*unit);
     // The computer players hear where the rebels rose.
@@ -140,7 +138,6 @@ struct ArmyOrder {
     int32_t province;
     std::array<float, 3> strengths;
     ObjectId id;
-    ObjectId leader;
     CDate ready;
 };
 
@@ -152,7 +149,6 @@ ArmyOrder ReadArmyOrder(const COVEvent& event) {
     order.strengths[kCavalry] = static_cast<float>(payload.Get(COVArmyEvent::kCavalry));
     order.strengths[kArtillery] = static_cast<float>(payload.Get(COVArmyEvent::kArtillery));
     order.id = payload.Get(NewUnitHead::kUnit);
-    order.leader = payload.Get(COVArmyEvent::kLeader);
     order.ready = payload.Get(NewUnitHead::kReady);
     return order;
 }
@@ -165,7 +161,6 @@ ArmyOrder ReadFleetOrder(const COVEvent& event) {
     order.strengths[1] = static_cast<float>(payload.Get(COVFleetEvent::kGalleys));
     order.strengths[2] = static_cast<float>(payload.Get(COVFleetEvent::kTransports));
     order.id = payload.Get(NewUnitHead::kUnit);
-    order.leader = payload.Get(COVFleetEvent::kLeader);
     order.ready = payload.Get(NewUnitHead::kReady);
     return order;
 }
@@ -232,9 +227,8 @@ float CCountry::GetReligionMoraleBonus() const {
 }
 
 CUnit* CCountry::CreateArmy(int32_t province, const std::array<float, 3>& strengths,
-                            const ObjectId& id, const ObjectId& leader, const CDate& ready,
-                            bool raised) {
-    CUnit* unit = MakeForce(*this, false, province, strengths, id, leader, ready, raised);
+                            const ObjectId& id, const CDate& ready, bool raised) {
+    CUnit* unit = MakeForce(*this, false, province, strengths, id, ready, raised);
     if (unit && raised) {
         // Regiments of a thousand men and batteries of ten pieces.
         const float regiments = (strengths[kInfantry] + strengths[kCavalry]) / kMenPerRegiment +
@@ -245,22 +239,20 @@ CUnit* CCountry::CreateArmy(int32_t province, const std::array<float, 3>& streng
 }
 
 CUnit* CCountry::CreateFleet(int32_t province, const std::array<float, 3>& strengths,
-                             const ObjectId& id, const ObjectId& leader, const CDate& ready,
-                             bool raised) {
-    return MakeForce(*this, true, province, strengths, id, leader, ready, raised);
+                             const ObjectId& id, const CDate& ready, bool raised) {
+    return MakeForce(*this, true, province, strengths, id, ready, raised);
 }
 
 int CCountry::OnCreateArmy(COVEvent& event) {
     const ArmyOrder order = ReadArmyOrder(event);
-    if (CreateArmy(order.province, order.strengths, order.id, order.leader, GetGameDate(), false))
+    if (CreateArmy(order.province, order.strengths, order.id, GetGameDate(), false))
         SendRefreshWindows();
     return EVENT_CONSUMED;
 }
 
 int CCountry::OnBuildArmy(COVEvent& event) {
     const ArmyOrder order = ReadArmyOrder(event);
-    CUnit* unit =
-        CreateArmy(order.province, order.strengths, order.id, order.leader, order.ready, true);
+    CUnit* unit = CreateArmy(order.province, order.strengths, order.id, order.ready, true);
     if (!unit)
         return EVENT_CONSUMED;
     SendRefreshWindows();
@@ -289,7 +281,7 @@ int CCountry::OnCreateArmyOnFleet(COVEvent& event) {
     const std::array<float, 3> strengths{static_cast<float>(values[6]),
                                          static_cast<float>(values[7]),
                                          static_cast<float>(values[8])};
-    CUnit* army = CreateArmy(facts.province, strengths, armyId, g_nullId, GetGameDate(), false);
+    CUnit* army = CreateArmy(facts.province, strengths, armyId, GetGameDate(), false);
     if (!army)
         return EVENT_CONSUMED;
     if (g_countryMilitary.loadArmy)
@@ -300,8 +292,7 @@ int CCountry::OnCreateArmyOnFleet(COVEvent& event) {
 
 int CCountry::OnCreateFleet(COVEvent& event) {
     const ArmyOrder order = ReadFleetOrder(event);
-    CUnit* fleet =
-        CreateFleet(order.province, order.strengths, order.id, order.leader, GetGameDate());
+    CUnit* fleet = CreateFleet(order.province, order.strengths, order.id, GetGameDate());
     if (!fleet)
         return EVENT_CONSUMED;
     // The message's date is the new fleet's own (the day it was last in
@@ -317,8 +308,7 @@ int CCountry::OnCreateFleet(COVEvent& event) {
 
 int CCountry::OnBuildFleet(COVEvent& event) {
     const ArmyOrder order = ReadFleetOrder(event);
-    CUnit* unit =
-        CreateFleet(order.province, order.strengths, order.id, order.leader, order.ready, true);
+    CUnit* unit = CreateFleet(order.province, order.strengths, order.id, order.ready, true);
     if (!unit)
         return EVENT_CONSUMED;
     SendRefreshWindows();

@@ -189,7 +189,7 @@ ObjectId NewUnit(const CCountry& c, uint32_t province, bool fleet, uint32_t firs
 
 // A new random leader of the country takes command of the new unit.
 void LeadNewUnit(const CCountry& c, const ObjectId& unit, int32_t category) {
-    SendActivateLeader(CreateRandomLeader(c.GetNumber(), unit, category), unit);
+    SendActivateLeader(c, CreateRandomLeader(c.GetNumber(), unit, category), unit);
 }
 
 void Now(std::unique_ptr<COVEvent> message) {

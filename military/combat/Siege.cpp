@@ -342,7 +342,7 @@ void CSiegeCombat::OnMade() {
         CCity* city = Garrison().GetCity();
         CCountry* country = GetProvince().GetController();
         if (city && country) {
-            const CRandomLeader* leader =
+            const ObjectId leader =
                 CreateRandomLeader(country->GetNumber(), g_nullId, LEADER_GENERAL);
             const ObjectId unit = NewObjectId();
             const GarrisonStrength men =
@@ -350,8 +350,7 @@ void CSiegeCombat::OnMade() {
             auto event = std::make_unique<COVDataEvent>(EVT_CREATE_FORTRESS_UNIT, GetId());
             event->Payload().Set(CreateFortressUnitPayload::kSiege, GetId());
             event->Payload().Set(CreateFortressUnitPayload::kUnit, unit);
-            event->Payload().Set(CreateFortressUnitPayload::kLeader,
-                                 leader ? leader->GetId() : g_nullId);
+            event->Payload().Set(CreateFortressUnitPayload::kLeader, leader);
             event->Payload().Set(CreateFortressUnitPayload::kInfantry, men.infantry);
             event->Payload().Set(CreateFortressUnitPayload::kCavalry, men.cavalry);
             event->Payload().Set(CreateFortressUnitPayload::kArtillery, men.artillery);

@@ -126,8 +126,9 @@ void ExecuteUnitMessage(uint32_t type, const CUnit& unit) {
     ExecuteAndSendEvent(std::move(event));
 }
 
-// A new army (fleet) of the unit's owner in its province, with the leader;
-// answers the new id.
+// A new army (fleet) of the unit's owner in its province, its message
+// naming the leader that the transfer after it takes over (that transfer
+// moves him, on every machine); answers the new id.
 ObjectId CreateUnitBeside(const CUnit& unit, const ObjectId& leader) {
     const ObjectId id = NewObjectId();
     const CCountry& owner = *unit.GetOwner();

@@ -255,21 +255,21 @@ ObjectId PlaceArrivingLeader(CLeader& leader) {
 }
 
 void SendActivateLeader(CLeader* leader, const ObjectId& unit) {
-    if (!leader || !leader->GetCountry())
+    if (leader && leader->GetCountry())
+        SendActivateLeader(*leader->GetCountry(), leader->GetId(), unit);
+}
+
+void SendActivateLeader(const CCountry& country, const ObjectId& leader, const ObjectId& unit) {
+    if (leader.IsNull())
         return;
-    auto event = std::make_unique<COVDataEvent>(EVT_ACTIVATE_LEADER, leader->GetCountry()->GetId());
+    auto event = std::make_unique<COVDataEvent>(EVT_ACTIVATE_LEADER, country.GetId());
     event->Payload().Set(ActivateLeaderPayload::kUnit, unit);
-    event->Payload().Set(ActivateLeaderPayload::kLeader, leader->GetId());
+    event->Payload().Set(ActivateLeaderPayload::kLeader, leader);
     ExecuteAndSendEvent(std::move(event));
 }
 
 CLeaderRegistry::CLeaderRegistry() = default;
 CLeaderRegistry::~CLeaderRegistry() = default;
-
-CRandomLeader* CLeaderRegistry::Keep(std::unique_ptr<CRandomLeader> leader) {
-    m_randomLeaders.push_back(std::move(leader));
-    return m_randomLeaders.back().get();
-}
 
 int CLeaderRegistry::HandleEvent(COVEvent& event) {
     if (!IsHost())
@@ -296,8 +296,7 @@ int CLeaderRegistry::HandleEvent(COVEvent& event) {
         if (!unit || !unit->GetOwner() || unit->GetOwner()->GetNumber() != country ||
             !unit->GetLeaders().IsEmpty())
             return 0;
-        SendActivateLeader(
-            CreateRandomLeader(payload.Get(NewLeaderRequestPayload::kCountry), unitId, -1), unitId);
+        SendActivateLeader(*unit->GetOwner(), CreateRandomLeader(country, unitId, -1), unitId);
         return 0;
     }
     case EVT_ARRIVE_LEADER: {

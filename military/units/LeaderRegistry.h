@@ -66,17 +66,15 @@ public:
     // Answers 0.
     int HandleEvent(COVEvent& event);
 
-    // Keeps a random leader the registry made until the registry goes.
-    CRandomLeader* Keep(std::unique_ptr<CRandomLeader> leader);
-
 private:
     std::array<CIdEntity*, kSlotCount> m_slots{};
-    std::vector<std::unique_ptr<CRandomLeader>> m_randomLeaders;
 };
 
 // The leader (null: nothing) takes command in the unit:
 // "_COVEVT_ACTIVATE_LEADER_" to its country, run at once and sent.
 void SendActivateLeader(CLeader* leader, const ObjectId& unit);
+// The same for the leader of the id (null: nothing) of the country.
+void SendActivateLeader(const CCountry& country, const ObjectId& leader, const ObjectId& unit);
 // The unit that takes the arriving leader, raised for it when need be (see
 // LeaderRegistry.cpp); the null id when none.
 ObjectId PlaceArrivingLeader(CLeader& leader);
@@ -97,11 +95,13 @@ bool LoadRandomLeaderNames();
 // A name of the country's list: item (seed mod count), a seed of 0 drawing
 // one with GameRand; the country's display name when its list is empty.
 std::string GetRandomLeaderName(uint32_t country, int32_t seed);
-// On the host: a new random leader of the country (null when the country
-// does not exist) with a random name, a new id, the category (-1: an
-// admiral for a fleet, else a general), the country's default abilities;
-// "_COVEVT_CREATE_LEADER_" tells the other machines. The registry keeps it.
-CRandomLeader* CreateRandomLeader(uint32_t country, const ObjectId& unit, int32_t category);
+// On the host: a new random leader of the country with a random name, a
+// new id, the category (-1: an admiral for a fleet, else a general), the
+// country's default abilities, made by "_COVEVT_CREATE_LEADER_", the host's
+// deed: run here and sent, so that every machine makes it alike (inside a
+// message that every machine carries out, after that message). Answers the
+// leader's id (null when the country does not exist).
+ObjectId CreateRandomLeader(uint32_t country, const ObjectId& unit, int32_t category);
 // On the host: a random monarch succeeds the country's monarch. Its reign
 // (end day and month drawn first when they are 0) is complete before
 // "_COVEVT_CREATE_MONARCH_" tells the other machines; its replacement

@@ -109,22 +109,24 @@ std::string GetRandomLeaderName(uint32_t country, int32_t seed) {
     return names.At(r < 0 ? r : r % names.GetCount());
 }
 
-CRandomLeader* CreateRandomLeader(uint32_t country, const ObjectId& unit, int32_t category) {
+ObjectId CreateRandomLeader(uint32_t country, const ObjectId& unit, int32_t category) {
     CCountry* owner = CountryOfNumber(country);
     if (!owner || !g_leaderRegistry)
-        return nullptr;
-    auto leader = std::make_unique<CRandomLeader>();
-    leader->SetName(GetRandomLeaderName(country, 0));
-    leader->SetId(NewObjectId());
+        return g_nullId;
+    // The record the message carries: every machine makes the leader of it.
+    CRandomLeader leader;
+    leader.SetName(GetRandomLeaderName(country, 0));
+    const ObjectId id = NewObjectId();
     if (category == -1) {
         const auto* found = dynamic_cast<const CUnit*>(ResolveId(unit));
         category = found && found->IsFleet() ? LEADER_ADMIRAL : LEADER_GENERAL;
     }
-    leader->category = category;
-    leader->SetAbilities(country);
-    leader->SetCountry(owner);
-    SendEventOnly(MakeCreateLeaderEvent(*leader, owner->GetId()));
-    return g_leaderRegistry->Keep(std::move(leader));
+    leader.category = category;
+    leader.SetAbilities(country);
+    std::unique_ptr<COVEvent> made = MakeCreateLeaderEvent(leader, owner->GetId());
+    made->Payload().Set(COVCreateLeaderEvent::kLeader, id);
+    ExecuteAndSendEvent(std::move(made));
+    return id;
 }
 
 void ScheduleMonarchReplacement(const CCountry& country, const CMonarch& monarch) {

@@ -342,17 +342,20 @@ void CUnit::CombatEnded(const ObjectId& combat) {
     if (!IsInCombat()) {
         // Which side was beaten is known on the host alone (a retreat or a
         // fallen fortress finishes a side there): the host works the morale
-        // out and sends the figure to the other machines.
+        // out and carries the figure out as its deed, where every machine
+        // does (inside a message they all carry out, after it).
         if (ended && IsHost()) {
             const CCombatSide& own = endedSide == 1 ? ended->Attackers() : ended->Defenders();
             const CCombatSide& other = endedSide == 1 ? ended->Defenders() : ended->Attackers();
             if (!own.finished && other.finished && g_unitStateHooks.regainMorale) {
+                const float before = morale;
                 const bool once = g_unitStateHooks.regainMorale(*this);
                 const bool twice = g_unitStateHooks.regainMorale(*this);
                 if (once || twice) {
                     auto figure = std::make_unique<COVDataEvent>(EVT_SET_RETREAT_MORALE, GetId());
                     figure->Payload().Set(UnitMoralePayload::kMorale, morale);
-                    SendEventOnly(std::move(figure));
+                    morale = before;
+                    ExecuteAndSendEvent(std::move(figure));
                 }
             }
         }

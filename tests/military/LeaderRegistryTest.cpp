@@ -23,6 +23,7 @@
 #include "net/Senders.h"
 #include "tests/TestSupport.h"
 #include "tests/military/MilitaryBlockFixture.h"
+#include "tests/net/SharedMessage.h"
 #include "world/City.h"
 #include "world/Province.h"
 
@@ -323,6 +324,27 @@ TEST_F(LeaderRegistryTest, ANewRandomLeaderIsMadeForAUnitWithoutOne) {
     request.Payload().Set(NewLeaderRequestPayload::kCountry, 2u);
     g_leaderRegistry->HandleEvent(request);
     EXPECT_TRUE(TakeSent().empty());
+
+    // Asked inside a message that every machine carries out, the leader is
+    // made on the host where the others make him, after the message; what
+    // the rest of the message sees is their world.
+    CNavalUnit& second = Unit<CNavalUnit>(1, 4);
+    request.Payload().Set(NewLeaderRequestPayload::kCountry, 1u);
+    request.Payload().Set(NewLeaderRequestPayload::kUnit, second.GetId());
+    ObjectId inside;
+    nettest::RunInsideSharedMessage([&] {
+        g_leaderRegistry->HandleEvent(request);
+        g_scheduler.ForEachSend([&inside](const COVEvent& event) {
+            if (event.GetType() == EVT_CREATE_LEADER)
+                inside = event.Payload().Get(COVCreateLeaderEvent::kLeader);
+        });
+        ASSERT_FALSE(inside.IsNull());
+        EXPECT_EQ(ResolveId(inside), nullptr);
+    });
+    const auto* leader = dynamic_cast<const CLeader*>(ResolveId(inside));
+    ASSERT_NE(leader, nullptr);
+    EXPECT_EQ(leader->GetUnit(), &second);
+    TakeSent();
 }
 
 // The successor's reign is complete, its end day and month drawn, before

@@ -623,6 +623,38 @@ TEST_F(UnitMessagesTest, LeadersAreMadeActivatedAndKilled) {
     EXPECT_EQ(LeaderOf(ObjectId(kEntityIdType, 602)), nullptr);
 }
 
+// A new army's message names the leader that goes over to it with the
+// transfer after it (a split); the message itself moves him on no machine,
+// so that host and client hold the same world between the two.
+TEST_F(UnitMessagesTest, ANewArmysMessageMovesTheLeaderItNamesOnNoMachine) {
+    for (const bool client : {false, true}) {
+        SCOPED_TRACE(client ? "on a client" : "on the host");
+        if (client)
+            BecomeClient();
+        CCountry& country = Make(1);
+        Army(country, EVT_CREATE_ARMY, kArmy, {1000, 0, 0});
+        CreateLeader(country, kLeader, LEADER_GENERAL);
+        ActivateLeader(country, kArmy, kLeader);
+        const CLeader* leader = LeaderOf(kLeader);
+        ASSERT_NE(leader, nullptr);
+        ASSERT_EQ(leader->GetUnit(), UnitOf(kArmy));
+
+        const ObjectId split(kFirstPlayerIdType, 511);
+        COVArmyEvent event(EVT_CREATE_ARMY, country.GetId());
+        auto& payload = event.Payload();
+        payload.Set(NewUnitHead::kProvince, static_cast<uint32_t>(kLand));
+        payload.Set(NewUnitHead::kUnit, split);
+        payload.Set(NewUnitHead::kReady, kToday);
+        payload.Set(COVArmyEvent::kInfantry, 1000u);
+        payload.Set(COVArmyEvent::kLeader, kLeader);
+        country.HandleMessage(event);
+        ASSERT_NE(UnitOf(split), nullptr);
+        EXPECT_EQ(leader->GetUnit(), UnitOf(kArmy));
+        EXPECT_TRUE(UnitOf(split)->GetLeaders().IsEmpty());
+        DeleteAllCountries();
+    }
+}
+
 TEST_F(UnitMessagesTest, ConquistadorsAndExplorersBringAColonistUpToSix) {
     CCountry& country = Make(1);
     Army(country, EVT_CREATE_ARMY, kArmy, {1000, 0, 0});

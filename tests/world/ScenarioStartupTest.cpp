@@ -21,6 +21,9 @@
 #include "engine/Random.h"
 #include "net/Event.h"
 #include "net/EventTypes.h"
+#include "net/HostDeeds.h"
+#include "net/Posting.h"
+#include "net/Receivers.h"
 #include "net/Scheduler.h"
 #include "net/Session.h"
 #include "tests/TestSupport.h"
@@ -177,6 +180,55 @@ TEST_F(ScenarioStartupTest, StartAndShutdownRunTheirStepsInOrder) {
     EXPECT_EQ(g_gameStarted, 0);
     EXPECT_TRUE(g_scheduler.IsEmpty());
     EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
+}
+
+// A deed that ends the game inside a message that every machine carries
+// out leaves the rest of the deeds the host held there: made for the game
+// that ended, none runs after it, and the hold is empty for the next game.
+TEST_F(ScenarioStartupTest, AGameEndingInsideAMessageDropsTheDeedsTheHostHeld) {
+    WriteScenario();
+    static CScenario* running = nullptr;
+    static std::vector<uint32_t> ran;
+    ran.clear();
+    // Country 1 holds three deeds for country 2, then ends the game.
+    class Country : public CEventHandler {
+    public:
+        explicit Country(uint32_t number) : m_number(number) {}
+        int HandleEvent(COVEvent& event) override {
+            if (m_number == 2) {
+                ran.push_back(event.Payload().Get(MoneyPayload::kKind));
+                return EVENT_CONSUMED;
+            }
+            for (uint32_t number = 0; number < 3; ++number) {
+                auto deed = std::make_unique<COVDataEvent>(EVT_GAINMONEY, ObjectId(3, 2));
+                deed->Payload().Set(MoneyPayload::kKind, number);
+                ExecuteAndSendEvent(std::move(deed));
+            }
+            EXPECT_EQ(HeldHostDeedCount(), 3u);
+            running->Shutdown();
+            return EVENT_CONSUMED;
+        }
+
+    private:
+        uint32_t m_number;
+    };
+    static Country ender(1);
+    static Country taker(2);
+    const DirectReceivers saved = g_directReceivers;
+    g_directReceivers.country = [](uint32_t number) -> CEventHandler* {
+        return number == 1 ? &ender : number == 2 ? &taker : nullptr;
+    };
+    {
+        CScenario scenario("scenario.ovg", 7);
+        running = &scenario;
+        ExecuteAndSendEvent(std::make_unique<COVDataEvent>(EVT_GAINMONEY, ObjectId(3, 1)));
+        EXPECT_EQ(g_gameStarted, 0);
+    }
+    g_directReceivers = saved;
+    g_scheduler.FlushSend();
+    EXPECT_TRUE(ran.empty()) << ran.size() << " deeds ran after the game ended";
+    EXPECT_EQ(HeldHostDeedCount(), 0u);
+    EXPECT_FALSE(IsSharedMessageRunning());
 }
 
 TEST_F(ScenarioStartupTest, TheLocalPlayersDiscoveriesAreRevealedOnTheMap) {

@@ -19,6 +19,7 @@
 #include "net/Senders.h"
 #include "net/Session.h"
 #include "tests/military/UnitMovementTestFixture.h"
+#include "tests/net/SharedMessage.h"
 #include "world/GameNotices.h"
 #include "world/ProvinceWork.h"
 
@@ -337,12 +338,15 @@ TEST_F(BattleTest, TheWinnersRegainMoraleAsTheyLeaveTheCombatAndTheHostSendsTheF
         bool attackersFinished, defendersFinished;
         bool onClient;
         bool regains;
+        bool inMessage = false;
     };
     for (const Case& c : {Case{"the defenders beaten", kCombatLand, false, true, false, true},
                           Case{"the fortress fallen", kCombatSiegeSiege, false, true, false, true},
                           Case{"the attackers beaten", kCombatLand, true, false, false, false},
                           Case{"nobody beaten", kCombatLand, false, false, false, false},
-                          Case{"on a client", kCombatLand, false, true, true, false}}) {
+                          Case{"on a client", kCombatLand, false, true, true, false},
+                          Case{"inside a message every machine carries out", kCombatLand, false,
+                               true, false, true, true}}) {
         SCOPED_TRACE(c.what);
         CCombat& combat = FixedBattle(0.0f, 0.0f);
         CLandUnit& a = ArmyWith(20000, 0.5f, nullptr);
@@ -351,7 +355,16 @@ TEST_F(BattleTest, TheWinnersRegainMoraleAsTheyLeaveTheCombatAndTheHostSendsTheF
         combat.Defenders().finished = c.defendersFinished;
         sentMorale();
         g_netSession = c.onClient ? &client : nullptr;
-        a.CombatEnded(combat.GetId());
+        if (c.inMessage) {
+            // The others take the figure after the message: so does the
+            // host, and the rest of the message reads the morale as theirs.
+            nettest::RunInsideSharedMessage([&] {
+                a.CombatEnded(combat.GetId());
+                EXPECT_FLOAT_EQ(a.morale, 0.5f);
+            });
+        } else {
+            a.CombatEnded(combat.GetId());
+        }
         g_netSession = nullptr;
         EXPECT_FALSE(a.IsInCombat());
         // Two steps of 0.3 x 2 each.
