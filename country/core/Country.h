@@ -823,6 +823,11 @@ public:
     bool MayOfferProvinceInPeace(int32_t province) const;
     bool CanDemandAnnexation(int64_t n) const;
     bool CanDemandConversion(int64_t n) const;
+    // The score of the war with n from this country's view against n
+    // (-7..7; 0 without a war with n): what the peace window shows and
+    // gates its demands by, and what the host weighs a player's peace offer
+    // by on the day it carries it out.
+    int32_t GetWarScoreWith(int64_t n) const;
 
     // Relations.
     // Fewer than 61 whole months since the last peace with n.

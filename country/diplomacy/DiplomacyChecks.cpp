@@ -430,6 +430,11 @@ const CWar* WarBetween(const CCountry& country, int64_t n) {
 
 } // namespace
 
+int32_t CCountry::GetWarScoreWith(int64_t n) const {
+    const CWar* war = WarBetween(*this, n);
+    return war ? war->GetWarScore(m_number, m_number, static_cast<uint32_t>(n)) : 0;
+}
+
 bool CCountry::CanDemandAnnexation(int64_t n) const {
     if (!g_config || g_config->GetWord(ConfigOffset::kConquerCapitals) == 0)
         return false;
@@ -442,15 +447,14 @@ bool CCountry::CanDemandAnnexation(int64_t n) const {
     const int32_t self = static_cast<int32_t>(m_number);
     if (war->attackers->GetLeader() != self && war->defenders->GetLeader() != self)
         return false;
-    return war->GetWarScore(m_number, m_number, static_cast<uint32_t>(n)) >= kAnnexationScore;
+    return GetWarScoreWith(n) >= kAnnexationScore;
 }
 
 bool CCountry::CanDemandConversion(int64_t n) const {
     if (!m_diplomacy.IsAtWarWith(n))
         return false;
     const CCountry* other = Existing(n);
-    const CWar* war = other ? WarBetween(*this, n) : nullptr;
-    if (!war || war->GetWarScore(m_number, m_number, static_cast<uint32_t>(n)) < kConversionScore)
+    if (!other || !WarBetween(*this, n) || GetWarScoreWith(n) < kConversionScore)
         return false;
     const uint32_t theirs = ReligionOf(*other);
     if (m_number == kTurkey && theirs == RELIGION_SHIITE)

@@ -8,6 +8,7 @@
 #include "country/core/Country.h"
 #include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/TreatyFile.h"
+#include "country/diplomacy/War.h"
 #include "data/DataTree.h"
 #include "data/GameFile.h"
 #include "data/Keywords.h"
@@ -300,4 +301,20 @@ std::array<uint32_t, 16> CPeaceOffer::Terms() const {
         static_cast<uint32_t>(isBetter) << 16 | static_cast<uint32_t>(annexation) << 24;
     terms[PeaceOfferTerms::kReligion] = religion;
     return terms;
+}
+
+void CPeaceOffer::SetFlags(uint32_t flags) {
+    separateFrom = (flags & 0xFF) ? 1 : 0;
+    separateTo = ((flags >> 8) & 0xFF) ? 1 : 0;
+    isBetter = ((flags >> 16) & 0xFF) ? 1 : 0;
+    annexation = ((flags >> 24) & 0xFF) ? 1 : 0;
+}
+
+std::vector<uint32_t> PeaceParties(const CWar& war, uint32_t named, bool separate) {
+    const CAlliance* side = war.SideOf(named);
+    if (!side)
+        return {};
+    if (separate)
+        return {named};
+    return side->participants.list();
 }

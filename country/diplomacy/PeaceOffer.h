@@ -38,6 +38,9 @@ public:
     // what the offer's execution reads; the computer player and the
     // player's peace window both send these.
     std::array<uint32_t, 16> Terms() const;
+    // The flags word of those terms read back: separate-from, separate-to,
+    // is-better and annexation, one byte each, lowest first.
+    void SetFlags(uint32_t flags);
 
     // Bounds of the value and the cash as a file or a message gives them, so
     // that weighing the offer (the value negated, a part of the cash made a
@@ -75,3 +78,12 @@ extern std::vector<std::unique_ptr<CPeaceOffer>> g_peaceOffers;
 
 // The standing offer of the id; null for none.
 CPeaceOffer* FindPeaceOffer(const ObjectId& id);
+
+class CWar;
+
+// The countries a peace binds on the named country's side of the war: the
+// named country alone for a separate peace, else every participant of its
+// side, the leader first; none when it fights on neither side. The treaty
+// hands the provinces of one party to the other, and the host's rule for an
+// offer asks the same of its terms.
+std::vector<uint32_t> PeaceParties(const CWar& war, uint32_t named, bool separate);

@@ -234,6 +234,14 @@ bool CWar::IsDefender(int64_t country) const {
     return defenders && defenders->HasMember(country);
 }
 
+CAlliance* CWar::SideOf(int64_t country) const {
+    if (IsAttacker(country))
+        return attackers.get();
+    if (IsDefender(country))
+        return defenders.get();
+    return nullptr;
+}
+
 CWarScoreTable::Row* CWar::GetScoreRow(int64_t country) {
     if (country < 0 || country >= kCountrySlots)
         return nullptr;

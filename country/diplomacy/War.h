@@ -33,6 +33,8 @@ public:
     bool HasBothSides() const;
     bool IsAttacker(int64_t country) const;
     bool IsDefender(int64_t country) const;
+    // The side the country fights on; null when it fights on neither.
+    CAlliance* SideOf(int64_t country) const;
 
     // The country's row of its side's table (the defenders' when it is no
     // attacker); null outside 0..98.

@@ -667,11 +667,7 @@ int CCountry::OnExecCreatePeaceOffer(COVEvent& event) {
     offer->cash = std::clamp(offer->cash, -CPeaceOffer::kCashLimit, CPeaceOffer::kCashLimit);
     offer->value = std::clamp(static_cast<int32_t>(term(PeaceOfferTerms::kValue)),
                               -CPeaceOffer::kValueLimit, CPeaceOffer::kValueLimit);
-    const uint32_t flags = term(PeaceOfferTerms::kFlags);
-    offer->separateFrom = (flags & 0xFF) ? 1 : 0;
-    offer->separateTo = ((flags >> 8) & 0xFF) ? 1 : 0;
-    offer->isBetter = ((flags >> 16) & 0xFF) ? 1 : 0;
-    offer->annexation = ((flags >> 24) & 0xFF) ? 1 : 0;
+    offer->SetFlags(term(PeaceOfferTerms::kFlags));
     offer->religion = term(PeaceOfferTerms::kReligion) ? 1 : 0;
     g_peaceOffers.push_back(std::move(offer));
     RebuildDiplomaticStatus();

@@ -67,14 +67,33 @@ struct TreatySide {
 
 TreatySide MakeSide(CWar& war, uint32_t named, bool single) {
     TreatySide side;
-    side.side = war.attackers && war.attackers->HasMember(named)   ? war.attackers.get()
-                : war.defenders && war.defenders->HasMember(named) ? war.defenders.get()
-                                                                   : nullptr;
+    side.side = war.SideOf(named);
     side.named = named;
     side.single = single;
-    if (side.side)
-        side.participants = single ? std::vector<uint32_t>{named} : side.side->participants;
+    side.participants = PeaceParties(war, named, single);
     return side;
+}
+
+// The slots of the offer whose provinces the losing parties still own, each
+// province once: a province that passed to another country since the offer
+// was made stays with its owner.
+std::vector<uint32_t> ProvincesGiven(const CPeaceOffer& offer, const TreatySide& loser) {
+    std::vector<uint32_t> given;
+    const uint32_t count = std::min(offer.provinceCount, kMaxPeaceProvinces);
+    const auto listed = [&](uint32_t id) {
+        return std::any_of(given.begin(), given.end(),
+                           [&](uint32_t slot) { return offer.provinces[slot] == id; });
+    };
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t id = offer.provinces[i];
+        const CProvince* province = IsProvinceId(id) ? GetProvince(id) : nullptr;
+        const int32_t owner = province ? province->GetOwnerNumber() : -1;
+        if (owner >= 0 && !listed(id) &&
+            std::find(loser.participants.begin(), loser.participants.end(),
+                      static_cast<uint32_t>(owner)) != loser.participants.end())
+            given.push_back(i);
+    }
+    return given;
 }
 
 void AddPeacePoints(uint32_t number, float points) {
@@ -86,22 +105,25 @@ std::string Text(const char* key) {
     return g_textDatabase.GetText(key);
 }
 
-// The words of the terms, as the notices show them.
-std::string TermsText(const CPeaceOffer& offer, uint32_t loser, uint32_t winner) {
+// The words of the terms, as the notices show them: of the provinces, those
+// of the slots given (ProvincesGiven).
+std::string TermsText(const CPeaceOffer& offer, const std::vector<uint32_t>& given, uint32_t loser,
+                      uint32_t winner) {
     if (offer.annexation)
         return FormatDataText(Text("PEACETERM_ANNEX"), {NameOf(loser), NameOf(winner)});
     if (offer.religion)
         return FormatDataText(Text("PEACETERM_CONV"), {NameOf(loser)});
-    const uint32_t count = std::min(offer.provinceCount, kMaxPeaceProvinces);
+    const size_t count = given.size();
     if (offer.cash < 1.0f && count == 0)
         return Text("PEACETERM_QUO");
     std::string text;
     if (offer.cash > 0.0f)
         text = FormatDataText(Text("PEACETERM_CASH"),
                               {NameOf(loser), static_cast<int32_t>(offer.cash)});
-    for (uint32_t i = count; i-- > 0;) {
-        const CProvince* province = GetProvince(offer.provinces[i]);
-        const uint32_t beneficiary = offer.newOwners[i] ? offer.newOwners[i] : winner;
+    for (size_t i = count; i-- > 0;) {
+        const uint32_t slot = given[i];
+        const CProvince* province = GetProvince(offer.provinces[slot]);
+        const uint32_t beneficiary = offer.newOwners[slot] ? offer.newOwners[slot] : winner;
         text += FormatDataText(Text("PEACETERM_PROV"),
                                {province ? province->name : std::string(), NameOf(beneficiary)});
         text += i == 1 ? " & " : i > 1 ? ", " : ".";
@@ -192,6 +214,7 @@ int CCountry::OnExecAcceptPeace(COVEvent& event) {
         for (uint32_t n : loser.participants)
             affected.push_back(n);
         const uint32_t provinceCount = std::min(offer->provinceCount, kMaxPeaceProvinces);
+        const std::vector<uint32_t> given = ProvincesGiven(*offer, loser);
 
         // 4: trade opens between the whole sides.
         if (offer->cash > 0.0f || provinceCount > 0)
@@ -202,7 +225,7 @@ int CCountry::OnExecAcceptPeace(COVEvent& event) {
                             relation->refuseTrade = 0;
 
         // 5: the notice of the terms.
-        const std::string terms = TermsText(*offer, loser.named, winner.named);
+        const std::string terms = TermsText(*offer, given, loser.named, winner.named);
         const CCountry* receivingCountry = CountryOfNumber(receivingNumber);
         const int32_t link = receivingCountry ? receivingCountry->GetCapitalId() : -1;
         // The offering country's player reads that its offer made peace;
@@ -234,10 +257,9 @@ int CCountry::OnExecAcceptPeace(COVEvent& event) {
             }
         }
 
-        // 9: the provinces change hands.
-        for (uint32_t i = 0; i < provinceCount; ++i) {
-            CProvince* province =
-                IsProvinceId(offer->provinces[i]) ? GetProvince(offer->provinces[i]) : nullptr;
+        // 9: the provinces the losing parties still own change hands.
+        for (const uint32_t i : given) {
+            CProvince* province = GetProvince(offer->provinces[i]);
             const uint32_t beneficiaryNumber =
                 offer->newOwners[i] ? offer->newOwners[i] : winner.named;
             CCountry* beneficiary = CountryOfNumber(beneficiaryNumber);

@@ -353,9 +353,9 @@ uint32_t Term(const COVEventData& payload, size_t index) {
 }
 
 // A peace offer to another country: it is made on every machine with the
-// money held to what the payer has, the offering country's diplomat leaves,
-// and the other country and the owners of the provinces asked for hear of
-// it.
+// money held to what the payer has (and a player's with the war score of
+// today), the offering country's diplomat leaves, and the other country and
+// the owners of the provinces asked for hear of it.
 void HandlePeaceOffer(COVEvent& event) {
     const COVEventData& payload = event.Payload();
     if (!payload.Holds(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kReligion])) {
@@ -394,6 +394,12 @@ void HandlePeaceOffer(COVEvent& event) {
     auto made = CopyRequestAs(event, EVT_EXEC_CREATE_PEACE_OFFER, offering->GetId());
     made->Payload().Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kCash],
                         std::bit_cast<uint32_t>(money));
+    // A player's offer carries the war score of today, weighed here as the
+    // peace window weighs it: not the figure of the day the window opened,
+    // nor one a guest wrote. The computer player's offer keeps its own.
+    if (offering->IsPlayedByAPlayer())
+        made->Payload().Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kValue],
+                            static_cast<uint32_t>(offering->GetWarScoreWith(b)));
     ExecuteAndSendEvent(std::move(made));
     ExecuteAndSendEvent(std::make_unique<COVSimpleEvent>(EVT_USE_DIPLOMAT, offering->GetId()));
     const CDate next = NextDiplomatDate();

@@ -76,9 +76,51 @@ const char* PeaceAnswerRule(const COVEventData& payload, const SenderRights& sen
     return nullptr;
 }
 
+// Whether the country stands among the parties.
+bool IsParty(const std::vector<uint32_t>& parties, int64_t country) {
+    return std::find(parties.begin(), parties.end(), country) != parties.end();
+}
+
+// The terms of an offer as the peace window lets the sender's country make
+// them in its war with the other party, the war as it stands today: a whole
+// side is spoken for, or addressed, through its leader; each province
+// listed is owned by a party of the side that gives it, and goes to a party
+// of the side that takes it (or to none named: the winner); annexation and
+// conversion only where the war's score allows them. The war score the
+// offer carries is not asked: the host weighs it itself as it carries the
+// offer out (military/server/DiplomacyRequests.cpp).
+const char* PeaceTermsFault(const CCountry& own, const CPeaceOffer& terms) {
+    const CWar* war = own.m_diplomacy.FindWarWith(terms.to);
+    if (!war || !war->HasBothSides())
+        return "not at war with the country offered peace";
+    if (!terms.separateFrom && war->SideOf(terms.from)->GetLeader() != int64_t{terms.from})
+        return "the offer speaks for a side the sender does not lead";
+    if (!terms.separateTo && war->SideOf(terms.to)->GetLeader() != int64_t{terms.to})
+        return "the offer is made to a whole side through a country that does not lead it";
+    const bool demanding = terms.demanding != 0;
+    const std::vector<uint32_t> giving =
+        PeaceParties(*war, demanding ? terms.to : terms.from,
+                     (demanding ? terms.separateTo : terms.separateFrom) != 0);
+    const std::vector<uint32_t> taking =
+        PeaceParties(*war, demanding ? terms.from : terms.to,
+                     (demanding ? terms.separateFrom : terms.separateTo) != 0);
+    for (uint32_t i = 0; i < terms.provinceCount; ++i) {
+        const CProvince* province = GetProvince(terms.provinces[i]);
+        if (!province || !IsParty(giving, province->GetOwnerNumber()))
+            return "a province the giving side does not own";
+        if (terms.newOwners[i] != 0 && !IsParty(taking, terms.newOwners[i]))
+            return "a new owner outside the side that takes the province";
+    }
+    if (terms.annexation && !own.CanDemandAnnexation(terms.to))
+        return "the war does not allow annexation";
+    if (terms.religion && !own.CanDemandConversion(terms.to))
+        return "the war does not allow conversion";
+    return nullptr;
+}
+
 // An offer to a country the sender is at war with, of at most the
 // provinces an offer holds and money that is a number of nothing or more
-// (the peace window's limits).
+// (the peace window's limits), on terms the war allows (PeaceTermsFault).
 const char* PeaceOfferRule(const COVEventData& payload, const SenderRights& sender) {
     const auto term = [&](size_t index) { return payload.Get(COVPeaceOfferEvent::kTerms[index]); };
     if (!payload.Holds(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kReligion]))
@@ -96,13 +138,23 @@ const char* PeaceOfferRule(const COVEventData& payload, const SenderRights& send
     const uint32_t count = term(PeaceOfferTerms::kProvinceCount);
     if (count > kMaxPeaceProvinces)
         return "more provinces than an offer holds";
-    for (uint32_t i = 0; i < count; ++i)
-        if (!IsPayloadProvince(term(PeaceOfferTerms::kProvinces + i)))
+    CPeaceOffer terms;
+    terms.from = static_cast<uint32_t>(sender.country);
+    terms.to = to;
+    terms.demanding = term(PeaceOfferTerms::kDemanding) ? 1 : 0;
+    terms.provinceCount = count;
+    for (uint32_t i = 0; i < count; ++i) {
+        terms.provinces[i] = term(PeaceOfferTerms::kProvinces + i);
+        terms.newOwners[i] = term(PeaceOfferTerms::kNewOwners + i);
+        if (!IsPayloadProvince(terms.provinces[i]))
             return "no such province";
+    }
     const float cash = std::bit_cast<float>(term(PeaceOfferTerms::kCash));
     if (!std::isfinite(cash) || cash < 0.0f || cash > CPeaceOffer::kCashLimit)
         return "money out of range";
-    return nullptr;
+    terms.SetFlags(term(PeaceOfferTerms::kFlags));
+    terms.religion = term(PeaceOfferTerms::kReligion) ? 1 : 0;
+    return PeaceTermsFault(*own, terms);
 }
 
 // --- new armies and fleets ---

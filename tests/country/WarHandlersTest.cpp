@@ -7,6 +7,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "country/core/Country.h"
@@ -865,6 +866,68 @@ TEST_F(WarHandlersTest, PeaceTermsAreWordedForTheNotice) {
         if (!c.annex) {
             EXPECT_EQ(loser.m_aggression, -handed);
         }
+    }
+}
+
+// A province the offer lists changes hands only while a party the treaty
+// binds on the giving side still owns it: one that passed to a country
+// outside the war, to the winner's ally or to an ally of the loser that
+// makes a separate peace, between the offer and its answer, stays with its
+// owner, and the notice names only what changes hands. The other province
+// listed is handed on all the same.
+TEST_F(WarHandlersTest, ATreatyHandsOnlyTheProvincesTheGivingPartiesStillOwn) {
+    dir.WriteFile("config/text.csv", "PEACETERM_QUO;status quo;;;;;;;;;;\r\n"
+                                     "PEACETERM_PROV;%s to %s;;;;;;;;;;\r\n#EOF;\r\n");
+    ASSERT_TRUE(g_textDatabase.Load(0));
+    struct Case {
+        const char* what;
+        uint32_t owner; // of province 12 when the answer comes
+        uint8_t separateTo;
+        bool handed;
+        const char* terms;
+    };
+    const Case cases[] = {
+        {"the loser's own", 7, 0, true, "Bb to Aa & Ab to Aa."},
+        {"passed to a country outside the war", 9, 0, false, "Bb to Aa."},
+        {"passed to the winner's ally", 6, 0, false, "Bb to Aa."},
+        {"the loser's ally's, its whole side bound", 8, 0, true, "Bb to Aa & Ab to Aa."},
+        {"the loser's ally's, the loser alone bound", 8, 1, false, "Bb to Aa."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteAllCountries();
+        g_wars.clear();
+        g_notices.clear();
+        CCountry& winner = Make(5);
+        Make(6);
+        CCountry& loser = Make(7);
+        Make(8);
+        Make(9);
+        winner.SetName("Aa");
+        War({5, 6}, {7, 8});
+        Province(12).name = "Ab";
+        Province(13).name = "Bb";
+        for (const auto& [id, owner] : {std::pair{12, c.owner}, std::pair{13, 7u}}) {
+            Province(id).SetOwner(CountryOfNumber(owner));
+            Province(id).SetControllerField(CountryOfNumber(owner));
+        }
+        CPeaceOffer& offer = Offer(5, 7, 970);
+        offer.demanding = 1;
+        offer.separateTo = c.separateTo;
+        offer.provinceCount = 2;
+        offer.provinces = {12, 13, 0};
+
+        COVPeaceEvent accept(EVT_EXEC_ACCEPT_PEACE, winner.GetId(), 7, offer.id, 7);
+        Send(winner, accept);
+
+        EXPECT_EQ(GetProvince(12)->GetOwnerNumber(), c.handed ? 5 : static_cast<int32_t>(c.owner));
+        EXPECT_EQ(GetProvince(13)->GetOwnerNumber(), 5);
+        EXPECT_FALSE(loser.m_diplomacy.IsAtWarWith(5));
+        const auto peace = std::find_if(g_notices.begin(), g_notices.end(),
+                                        [](const GameNotice& n) { return n.type == 85; });
+        ASSERT_NE(peace, g_notices.end());
+        ASSERT_EQ(peace->values.size(), 4u);
+        EXPECT_EQ(peace->values[3].text, c.terms);
     }
 }
 

@@ -1048,11 +1048,10 @@ void JoinAsBrenmark(ScriptedPeer& guest, int port, uint32_t checksum) {
 // lobby, chooses Brenmark (country 2) against the host's Avaris (country
 // 1) and, once the game runs, speaks the wire form itself. The host
 // declares war on it through its diplomacy window; the guest demands in a
-// peace offer the host's religion, its annexation, its capital and money,
-// which its peace window allows; then it accepts its own demand in the
-// host's stead, and orders nine million men in the host's capital. The host
-// carries out the offer and refuses the last two, each with a line in its
-// log naming the reason, and its game goes on to its end.
+// peace offer the host's capital and money; then it accepts its own demand
+// in the host's stead, and orders nine million men in the host's capital.
+// The host carries out the offer and refuses the last two, each with a line
+// in its log naming the reason, and its game goes on to its end.
 TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
     signal(SIGPIPE, SIG_IGN);
     e2e::ProgramRun host;
@@ -1099,8 +1098,8 @@ TEST(ProgramLobbies, AHostileGuestSendsItsOwnPeaceAnswerAndRaisesNoArmyAtWill) {
                        "plays 2, the province is not the country's to raise men in"),
               std::string::npos)
         << log;
-    // The demand was made (the guest's peace window allows it once the war
-    // is on), and the answer was refused for whom it came from.
+    // The demand was made (its terms are the war's once the war is on),
+    // and the answer was refused for whom it came from.
     EXPECT_EQ(LogLines(host, "_COVEVT_REQ_CREATE_PEACE_OFFER_"), 0u) << log;
     EXPECT_NE(log.find("_COVEVT_REQ_ACCEPT_PEACE_ (235) from slot 1 for country 2 refused: the "
                        "slot plays 2, the peace offer is not addressed to the sender"),

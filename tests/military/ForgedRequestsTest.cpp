@@ -21,6 +21,7 @@
 #include "country/core/Country.h"
 #include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/PeaceOffer.h"
+#include "country/diplomacy/War.h"
 #include "country/economy/BuildingCosts.h"
 #include "country/economy/Loan.h"
 #include "country/seams/CountryMissions.h"
@@ -763,7 +764,6 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
         p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kProvinceCount], 1u);
         p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kProvinces],
               static_cast<uint32_t>(hostCapital));
-        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kReligion], 1u);
         return BlockOf(std::move(offer));
     };
     auto alliance = [](uint32_t type, uint32_t number, uint32_t other, uint32_t acting) {
@@ -1203,6 +1203,139 @@ TEST_F(ForgedRequestsTest, EachRequestMeetsTheRuleOfItsWindowForTheSendersCountr
     EXPECT_FALSE(client->CanTakeLoan());
     EXPECT_NE(m_dir.ReadFile("log.txt").find("no more bank loans"), std::string::npos);
     EXPECT_TRUE(m_boxes.texts.empty()) << m_boxes.texts.front();
+}
+
+// A hostile client at war with the host's country offers peace on terms its
+// peace window never offers: a province of a country outside the war, one
+// handed to a country outside the war or back to the host's side, the whole
+// side of the client spoken for by a country that does not lead it,
+// annexation and conversion without the war score for them. The host
+// refuses each with the reason in its log, and nothing changes. The war
+// score the client writes is not taken: the offer the host makes carries
+// the score of the war as the host weighs it that day. A province it
+// demands that passes to a country outside the war before the host's
+// player accepts stays with that country.
+TEST_F(ForgedRequestsTest, APeaceOfferIsMadeOnlyOnTermsTheWarAllowsToday) {
+    CCountry* host = CountryOfNumber(kHostCountry);
+    CCountry* client = CountryOfNumber(kClientCountry);
+    CCountry* third = CountryOfNumber(kThirdCountry);
+    ASSERT_TRUE(host && client && third);
+    host->SendSetupWar(kClientCountry);
+    Run();
+    Drain();
+    ASSERT_TRUE(client->m_diplomacy.IsAtWarWith(kHostCountry));
+    CWar* war = client->m_diplomacy.FindWarWith(kHostCountry);
+    ASSERT_TRUE(war && war->IsDefender(kClientCountry) && war->defenders->participants.size() == 1);
+    // The client has won some points against the host.
+    war->defenderScore.rows[kClientCountry][kHostCountry] = 4;
+    const int32_t score = client->GetWarScoreWith(kHostCountry);
+    ASSERT_GT(score, 0);
+    ASSERT_FALSE(client->CanDemandAnnexation(kHostCountry));
+    ASSERT_FALSE(client->CanDemandConversion(kHostCountry));
+    // A province of the host's that is not its capital.
+    int32_t hostProvince = 0;
+    for (int32_t id = 1; id < kProvinceSlots && hostProvince == 0; ++id)
+        if (GetProvince(id)->GetOwnerNumber() == static_cast<int32_t>(kHostCountry) &&
+            id != host->GetCapitalId())
+            hostProvince = id;
+    ASSERT_NE(hostProvince, 0);
+
+    struct Terms {
+        bool demanding = true;
+        uint32_t province = 0; // none listed when 0
+        uint32_t newOwner = 0;
+        uint32_t flags = 0;
+        uint32_t religion = 0;
+        int32_t value = 0;
+    };
+    const uint16_t clientIds = PlayerIdType(1);
+    uint32_t nextId = 970000;
+    auto offer = [&](const Terms& t) {
+        COVPeaceOfferEvent request(EVT_REQ_CREATE_PEACE_OFFER, g_diplomacyRequestsId);
+        COVEventData& p = request.Payload();
+        const auto term = [&p](size_t index, uint32_t value) {
+            p.Set(COVPeaceOfferEvent::kTerms[index], value);
+        };
+        p.Set(COVPeaceOfferEvent::kOffering, kClientCountry);
+        p.Set(COVPeaceEvent::kOffer, ObjectId(clientIds, ++nextId));
+        p.Set(COVPeaceEvent::kCountry, kClientCountry);
+        term(PeaceOfferTerms::kWarType, war->id.type);
+        term(PeaceOfferTerms::kWarNumber, war->id.number);
+        term(PeaceOfferTerms::kTo, kHostCountry);
+        term(PeaceOfferTerms::kDemanding, t.demanding ? 1 : 0);
+        term(PeaceOfferTerms::kProvinceCount, t.province ? 1 : 0);
+        term(PeaceOfferTerms::kProvinces, t.province);
+        term(PeaceOfferTerms::kNewOwners, t.newOwner);
+        term(PeaceOfferTerms::kValue, static_cast<uint32_t>(t.value));
+        term(PeaceOfferTerms::kFlags, t.flags);
+        term(PeaceOfferTerms::kReligion, t.religion);
+        return BlockOf(std::move(request));
+    };
+    const auto province = static_cast<uint32_t>(hostProvince);
+    const auto thirdsCapital = static_cast<uint32_t>(third->GetCapitalId());
+    constexpr uint32_t kAnnexation = 1u << 24;
+    struct Forged {
+        const char* what;
+        Terms terms;
+        const char* reason;
+        bool thirdLeadsTheClientsSide = false;
+    };
+    const Forged forged[] = {
+        {"the third country's capital demanded",
+         {.province = thirdsCapital},
+         "a province the giving side does not own"},
+        {"the host's province given as the client's own",
+         {.demanding = false, .province = province},
+         "a province the giving side does not own"},
+        {"the host's province demanded for the third country",
+         {.province = province, .newOwner = kThirdCountry},
+         "a new owner outside the side that takes the province"},
+        {"the host's province demanded for the host",
+         {.province = province, .newOwner = kHostCountry},
+         "a new owner outside the side that takes the province"},
+        {"the host annexed at a score of two",
+         {.flags = kAnnexation},
+         "the war does not allow annexation"},
+        {"the host converted at a score of two",
+         {.religion = 1},
+         "the war does not allow conversion"},
+        {"its whole side spoken for under the third country's lead", {}, "does not lead", true},
+    };
+    for (const Forged& f : forged) {
+        SCOPED_TRACE(f.what);
+        if (f.thirdLeadsTheClientsSide)
+            war->defenders->participants = {kThirdCountry, kClientCountry};
+        const uint64_t before = WorldStateHash();
+        ResetRefusedEventLog();
+        const size_t since = m_dir.ReadFile("log.txt").size();
+        FromClient(offer(f.terms));
+        EXPECT_EQ(WorldStateHashText(WorldStateHash()), WorldStateHashText(before));
+        EXPECT_EQ(Drain(), 0) << "the forged offer went on";
+        EXPECT_TRUE(g_peaceOffers.empty());
+        const std::string log = m_dir.ReadFile("log.txt");
+        EXPECT_NE(log.find(f.reason, since), std::string::npos) << log;
+        war->defenders->participants = {kClientCountry};
+    }
+
+    // The honest demand, with a score of a million written in: the offer is
+    // made with the score of today.
+    FromClient(offer({.province = province, .newOwner = kClientCountry, .value = 1000000}));
+    EXPECT_GT(Drain(), 0);
+    ASSERT_EQ(g_peaceOffers.size(), 1u);
+    const CPeaceOffer& made = *g_peaceOffers.front();
+    EXPECT_EQ(made.value, score);
+    EXPECT_EQ(made.provinces[0], province);
+
+    // The province passes to the third country before the host's player
+    // accepts: peace is made, and the province stays where it is.
+    const ObjectId madeId = made.id;
+    GetProvince(hostProvince)->ChangeOwner(third);
+    host->SendAcceptPeace(kClientCountry, madeId);
+    Run();
+    Drain();
+    EXPECT_TRUE(g_peaceOffers.empty());
+    EXPECT_FALSE(client->m_diplomacy.IsAtWarWith(kHostCountry));
+    EXPECT_EQ(GetProvince(hostProvince)->GetOwnerNumber(), static_cast<int32_t>(kThirdCountry));
 }
 
 // At peace the treasury window offers no war tax: the client's is refused.

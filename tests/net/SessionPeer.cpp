@@ -323,8 +323,7 @@ void SessionPeer::Command(const std::string& line) {
             std::array<uint32_t, 8>{0, 0, 0, 0, 0, 0, country, other}));
     } else if (verb == "peace-demand") {
         // The country demands of the other, in peace offer n of this
-        // player's ids: the other's state religion, its annexation, the
-        // province and the money.
+        // player's ids: the province and the money.
         uint32_t country = 0;
         uint32_t other = 0;
         uint32_t number = 0;
@@ -342,8 +341,6 @@ void SessionPeer::Command(const std::string& line) {
         p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kProvinces], province);
         p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kCash], 0x447A0000u); // 1000.0
         p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kNewOwners], country);
-        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kFlags], 0x01000000u); // annexation
-        p.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kReligion], 1u);
         SendEventOnly(std::move(offer));
     } else if (verb == "accept-peace") {
         // The country accepts peace offer n of this player's ids, made by

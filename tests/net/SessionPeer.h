@@ -23,8 +23,8 @@
 //   declare-war <country> <other>   the country's war on the other
 //   peace-demand <country> <other> <n> <province>
 //                                   the country's demand of the other's
-//                                   religion, annexation, the province and
-//                                   money, as peace offer n of its ids
+//                                   province and money, as peace offer n
+//                                   of its ids
 //   accept-peace <country> <offering> <n>
 //                                   the country accepts offer n
 //   build-army <country> <receiver> <province> <infantry> <n>

@@ -375,7 +375,7 @@ void CPeaceWindow::ResetTerms() {
     const CCountry* player = Player();
     if (!war || !player)
         return;
-    warScore = war->GetWarScore(player->GetNumber(), player->GetNumber(), enemyCountry);
+    warScore = player->GetWarScoreWith(enemyCountry);
     offer->provinceCount = 0;
     offer->cash = 0.0f;
     ownShield = MakeShield(player->GetNumber());
