@@ -579,6 +579,59 @@ TEST_F(GameMenuTest, ASaveOverAScenarioOrTheTutorialIsRefusedAndWritesNothing) {
     EXPECT_FALSE(saves.ReadFile("scenarios/a new scenario name.ovg").empty());
 }
 
+// A scenario chosen in the Load chooser, walked up to the scenarios, that
+// offers none of the player's nations: the game goes on, and the box says
+// why, as the log does; it does not say the file cannot be loaded for
+// being a scenario, as a scenario that offers his nation loads.
+TEST_F(GameMenuTest, AScenarioWithoutThePlayersNationIsRefusedForThatReason) {
+    BuildKeywordIndex(); // as the program's start-up builds it: the headers are read
+    saves.WriteFile("scenarios/amber_coast.ovg", "header = { name = \"Amber Coast\" }\n");
+    for (const char* picture : {"gfx/town.bmp", "gfx/dummy.bmp"}) {
+        std::ifstream file(picture, std::ios::binary);
+        saves.WriteFile(picture, std::string(std::istreambuf_iterator<char>(file), {}));
+    }
+    struct Kept {
+        GameFileTrialCommand command = g_gameFileTrialCommand;
+        int32_t (*nation)(const ScenarioInfo&) = g_scenarioSteps.nationOfChosenGame;
+        ~Kept() {
+            g_gameFileTrialCommand = command;
+            g_scenarioSteps.nationOfChosenGame = nation;
+            g_scheduler.Clear();
+        }
+    } kept;
+    // The file passes its trial; it offers the player's nation only in its
+    // header, as the set-up's start finds it.
+    g_gameFileTrialCommand = {"/bin/sh", {"sh", "-c", "echo 'answer loads'"}};
+    g_scenarioSteps.nationOfChosenGame = [](const ScenarioInfo& header) -> int32_t {
+        return header.nations[kPlayer] ? static_cast<int32_t>(kPlayer) : 0;
+    };
+
+    OpenGameMenu();
+    ClickMenu(CGameMenu::kLoad);
+    {
+        test::InFolder inSaves(saves.Path());
+        ASSERT_TRUE(g_gameMenu->Chooser()->GoUp(false));
+        ASSERT_EQ(g_gameMenu->Chooser()->GetFolder(), "scenarios");
+        Choose("amber_coast");
+        ASSERT_EQ(g_scenario->reloadRequested, 1);
+        g_scenario->ProcessRequests();
+    }
+    ASSERT_GE(world.popups.GetCount(), 1u);
+    const auto* box =
+        dynamic_cast<const CMessageBox*>(world.popups.At(world.popups.GetCount() - 1));
+    ASSERT_NE(box, nullptr) << "the refusal is a message box";
+    EXPECT_EQ(box->GetText(), g_textDatabase.GetText("NONATIONSCENARIO"));
+    EXPECT_NE(box->GetText().find("offers no nation of yours"), std::string::npos)
+        << box->GetText();
+    EXPECT_EQ(box->GetText().find("not a saved game"), std::string::npos) << box->GetText();
+    EXPECT_NE(saves.ReadFile("log.txt").find(
+                  "scenarios\\amber_coast.ovg offers no nation to the player here"),
+              std::string::npos)
+        << saves.ReadFile("log.txt");
+    world.screen.Move(1, 1);
+    world.popups.DeleteAll();
+}
+
 TEST_F(GameMenuTest, ALongNameStillSavesAWholeGameFileName) {
     OpenGameMenu();
     ClickMenu(CGameMenu::kSave);
