@@ -115,6 +115,14 @@ protected:
                 return true;
         return false;
     }
+    // The picture shown while a chosen game is read, and the box's
+    // placeholder, from the world into the folder the choice is made in.
+    void CopyReloadPictures() {
+        for (const char* picture : {"gfx/town.bmp", "gfx/dummy.bmp"}) {
+            std::ifstream file(picture, std::ios::binary);
+            saves.WriteFile(picture, std::string(std::istreambuf_iterator<char>(file), {}));
+        }
+    }
     // A session of two players; this machine plays kPlayer.
     void OpenSession(bool host) { test::OpenTwoPlayerSession(session, host, kPlayer, kPlayer + 1); }
 
@@ -387,12 +395,7 @@ TEST_F(GameMenuTest, LoadIsRefusedWhileOtherPlayersAreInTheGame) {
 // the refusal lets its clock run.
 TEST_F(GameMenuTest, ARefusedLoadLeavesAPausedGamePaused) {
     saves.WriteFile("scenarios/save games/Cut.ovg", "header = { name = \"x\" ENG = { } }\nglob");
-    // The picture shown while a chosen game is read, and the box's
-    // placeholder, from the folder the choice is made in.
-    for (const char* picture : {"gfx/town.bmp", "gfx/dummy.bmp"}) {
-        std::ifstream file(picture, std::ios::binary);
-        saves.WriteFile(picture, std::string(std::istreambuf_iterator<char>(file), {}));
-    }
+    CopyReloadPictures();
     // However the case ends, the process's hooks, pause control and trial
     // come back.
     struct Kept {
@@ -586,10 +589,7 @@ TEST_F(GameMenuTest, ASaveOverAScenarioOrTheTutorialIsRefusedAndWritesNothing) {
 TEST_F(GameMenuTest, AScenarioWithoutThePlayersNationIsRefusedForThatReason) {
     BuildKeywordIndex(); // as the program's start-up builds it: the headers are read
     saves.WriteFile("scenarios/amber_coast.ovg", "header = { name = \"Amber Coast\" }\n");
-    for (const char* picture : {"gfx/town.bmp", "gfx/dummy.bmp"}) {
-        std::ifstream file(picture, std::ios::binary);
-        saves.WriteFile(picture, std::string(std::istreambuf_iterator<char>(file), {}));
-    }
+    CopyReloadPictures();
     struct Kept {
         GameFileTrialCommand command = g_gameFileTrialCommand;
         int32_t (*nation)(const ScenarioInfo&) = g_scenarioSteps.nationOfChosenGame;
