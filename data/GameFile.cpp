@@ -530,8 +530,11 @@ int32_t WriteGameFileThroughTrees(CFieldReader& out) {
 namespace {
 
 // A save that was killed while it wrote left its temporary file: the next
-// save in the folder removes the other saves' temporary files there (its
-// own is written anew), each by its name in the folder.
+// save in the folder removes the other saves' temporary files there, each
+// by its name in the folder; and whatever stands at its own temporary
+// name, by that name: a link goes, never what it points to. The
+// temporary is then made only where nothing stands (OpenGameFile's "x"):
+// a save never writes through a link, nor into a file it did not make.
 void RemoveStaleTemporaries(const std::string& temporary) {
     const size_t cut = temporary.find_last_of("\\/");
     const std::string folder =
@@ -539,6 +542,7 @@ void RemoveStaleTemporaries(const std::string& temporary) {
     const std::string own = temporary.substr(folder.size());
     platform::RemoveListedGameFiles(folder + "*.ovg.tmp",
                                     [&own](const std::string& name) { return name != own; });
+    platform::RemoveGameFile(temporary);
 }
 
 } // namespace
@@ -547,10 +551,12 @@ int32_t SaveGameFile(const std::string& path) {
     const std::string temporary = path + ".tmp";
     RemoveStaleTemporaries(temporary);
     int32_t result = FIELD_ERROR;
+    bool made = false;
     {
         CFieldReader out;
-        out.Open(temporary, "w");
-        if (out.IsOpen()) {
+        out.Open(temporary, "wx");
+        made = out.IsOpen();
+        if (made) {
             result = WriteGameFile(out);
             if (result == FIELD_WRITTEN && !out.GetTokenFile()->Flush())
                 result = FIELD_ERROR;
@@ -558,7 +564,8 @@ int32_t SaveGameFile(const std::string& path) {
     }
     if (result == FIELD_WRITTEN && platform::ReplaceGameFile(temporary, path))
         return FIELD_WRITTEN;
-    platform::RemoveGameFile(temporary);
+    if (made)
+        platform::RemoveGameFile(temporary);
     CriticalError("Could not save the game to %s; the previous file is kept.", path.c_str());
     return FIELD_ERROR;
 }

@@ -22,7 +22,10 @@ namespace platform {
 std::string ResolveGamePath(std::string_view gamePath);
 
 // fopen on the resolved path (binary and text modes alike). A file created
-// here is added to the cached listing of its folder.
+// here is added to the cached listing of its folder. A mode with "x"
+// ("wx", "wbx") makes a new file only where nothing stands: it fails on an
+// existing file and on a link, whatever the link points to, and writes
+// through none.
 std::FILE* OpenGameFile(std::string_view gamePath, const char* mode);
 
 // The size of an open regular file as the system keeps it, the stream

@@ -6,7 +6,10 @@
 // tested end to end in tests/windows/GameFileTest.cpp.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -64,6 +67,30 @@ template <uint32_t Keyword> void RecordWrite(CGameFileOutput& out) {
 }
 
 bool g_multiplayer = false;
+
+// While it stands, no file of this process grows past the bound: a write
+// beyond it fails as on a full disk (the signal the system sends for it
+// is ignored).
+class FileSizeBound {
+public:
+    explicit FileSizeBound(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit bound = m_before;
+        bound.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &bound);
+    }
+    ~FileSizeBound() {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeBound(const FileSizeBound&) = delete;
+    FileSizeBound& operator=(const FileSizeBound&) = delete;
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = SIG_DFL;
+};
 
 struct Registration {
     uint32_t keyword;
@@ -430,10 +457,11 @@ TEST_F(GameFileObjectsTest, AFailedWriteStopsTheWriters) {
 
 TEST_F(GameFileObjectsTest, FailedSaveKeepsThePreviousFile) {
     dir.WriteFile("kept.ovg", "old save\n");
-    // A full disk: the temporary file is the device that is always full.
-    std::filesystem::create_symlink("/dev/full", dir.Path() / "kept.ovg.tmp");
-    platform::ForgetPathCache();
-    EXPECT_EQ(SaveGameFile("kept.ovg"), FIELD_ERROR);
+    // A full disk: no file of this process grows past a few bytes.
+    {
+        const FileSizeBound full(16);
+        EXPECT_EQ(SaveGameFile("kept.ovg"), FIELD_ERROR);
+    }
     EXPECT_EQ(dir.ReadFile("kept.ovg"), "old save\n");
     EXPECT_FALSE(
         std::filesystem::exists(std::filesystem::symlink_status(dir.Path() / "kept.ovg.tmp")));
@@ -468,6 +496,45 @@ TEST_F(GameFileObjectsTest, TheNextSaveRemovesAKilledSavesTemporaryFile) {
     EXPECT_EQ(dir.ReadFile("saves/killed.ovg"), "old save\n");
     EXPECT_EQ(dir.ReadFile("saves/notes.tmp"), "mine");
     EXPECT_EQ(dir.ReadFile("elsewhere.ovg.tmp"), "another folder's");
+}
+
+// Whatever stands at a save's temporary name is no part of the save: a
+// file a killed save left, a link to a shipped scenario, a link to a file
+// that is not there, a link to a device. The save writes through none of
+// them and puts a file of its own in the target's place; what a link
+// points to stays as it was, or missing.
+TEST_F(GameFileObjectsTest, ASaveWritesThroughNothingAtItsTemporaryName) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* standing; // at "saves/tmpl.ovg.tmp"
+        const char* linkTo;   // none: a plain file
+    };
+    const Case cases[] = {
+        {"left by a killed save", nullptr},
+        {"a link to a scenario", "../scenario.ovg"},
+        {"a link to a missing file", "../missing.ovg"},
+        {"a link to the device that is always full", "/dev/full"},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.standing);
+        fs::remove_all(dir.Path() / "saves");
+        fs::create_directories(dir.Path() / "saves");
+        dir.WriteFile("scenario.ovg", "shipped scenario\n");
+        const fs::path temporary = dir.Path() / "saves" / "tmpl.ovg.tmp";
+        if (each.linkTo)
+            fs::create_symlink(each.linkTo, temporary);
+        else
+            dir.WriteFile("saves/tmpl.ovg.tmp", "header = { half");
+        platform::ForgetPathCache();
+        boxes.texts.clear();
+        EXPECT_EQ(SaveGameFile("saves\\tmpl.ovg"), FIELD_WRITTEN);
+        EXPECT_EQ(dir.ReadFile("scenario.ovg"), "shipped scenario\n");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir.Path() / "missing.ovg")));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir.Path() / "saves" / "tmpl.ovg")));
+        EXPECT_NE(dir.ReadFile("saves/tmpl.ovg").find("globaldata = {"), std::string::npos);
+        EXPECT_TRUE(boxes.texts.empty());
+    }
 }
 
 TEST_F(GameFileObjectsTest, TheWorldStateHashIsTheHashOfTheSavedGameBytes) {

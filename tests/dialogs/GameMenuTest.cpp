@@ -115,6 +115,14 @@ protected:
                 return true;
         return false;
     }
+    // The picture shown while a chosen game is read, and the box's
+    // placeholder, from the world into the folder the choice is made in.
+    void CopyReloadPictures() {
+        for (const char* picture : {"gfx/town.bmp", "gfx/dummy.bmp"}) {
+            std::ifstream file(picture, std::ios::binary);
+            saves.WriteFile(picture, std::string(std::istreambuf_iterator<char>(file), {}));
+        }
+    }
     // A session of two players; this machine plays kPlayer.
     void OpenSession(bool host) { test::OpenTwoPlayerSession(session, host, kPlayer, kPlayer + 1); }
 
@@ -387,12 +395,7 @@ TEST_F(GameMenuTest, LoadIsRefusedWhileOtherPlayersAreInTheGame) {
 // the refusal lets its clock run.
 TEST_F(GameMenuTest, ARefusedLoadLeavesAPausedGamePaused) {
     saves.WriteFile("scenarios/save games/Cut.ovg", "header = { name = \"x\" ENG = { } }\nglob");
-    // The picture shown while a chosen game is read, and the box's
-    // placeholder, from the folder the choice is made in.
-    for (const char* picture : {"gfx/town.bmp", "gfx/dummy.bmp"}) {
-        std::ifstream file(picture, std::ios::binary);
-        saves.WriteFile(picture, std::string(std::istreambuf_iterator<char>(file), {}));
-    }
+    CopyReloadPictures();
     // However the case ends, the process's hooks, pause control and trial
     // come back.
     struct Kept {
@@ -577,6 +580,56 @@ TEST_F(GameMenuTest, ASaveOverAScenarioOrTheTutorialIsRefusedAndWritesNothing) {
     EXPECT_EQ(saves.ReadFile("scenarios/tutorial.ovg"), tutorial);
     EXPECT_NE(saves.ReadFile("scenarios/save games/older.ovg"), saved);
     EXPECT_FALSE(saves.ReadFile("scenarios/a new scenario name.ovg").empty());
+}
+
+// A scenario chosen in the Load chooser, walked up to the scenarios, that
+// offers none of the player's nations: the game goes on, and the box says
+// why, as the log does; it does not say the file cannot be loaded for
+// being a scenario, as a scenario that offers his nation loads.
+TEST_F(GameMenuTest, AScenarioWithoutThePlayersNationIsRefusedForThatReason) {
+    BuildKeywordIndex(); // as the program's start-up builds it: the headers are read
+    saves.WriteFile("scenarios/amber_coast.ovg", "header = { name = \"Amber Coast\" }\n");
+    CopyReloadPictures();
+    struct Kept {
+        GameFileTrialCommand command = g_gameFileTrialCommand;
+        int32_t (*nation)(const ScenarioInfo&) = g_scenarioSteps.nationOfChosenGame;
+        ~Kept() {
+            g_gameFileTrialCommand = command;
+            g_scenarioSteps.nationOfChosenGame = nation;
+            g_scheduler.Clear();
+        }
+    } kept;
+    // The file passes its trial; it offers the player's nation only in its
+    // header, as the set-up's start finds it.
+    g_gameFileTrialCommand = {"/bin/sh", {"sh", "-c", "echo 'answer loads'"}};
+    g_scenarioSteps.nationOfChosenGame = [](const ScenarioInfo& header) -> int32_t {
+        return header.nations[kPlayer] ? static_cast<int32_t>(kPlayer) : 0;
+    };
+
+    OpenGameMenu();
+    ClickMenu(CGameMenu::kLoad);
+    {
+        test::InFolder inSaves(saves.Path());
+        ASSERT_TRUE(g_gameMenu->Chooser()->GoUp(false));
+        ASSERT_EQ(g_gameMenu->Chooser()->GetFolder(), "scenarios");
+        Choose("amber_coast");
+        ASSERT_EQ(g_scenario->reloadRequested, 1);
+        g_scenario->ProcessRequests();
+    }
+    ASSERT_GE(world.popups.GetCount(), 1u);
+    const auto* box =
+        dynamic_cast<const CMessageBox*>(world.popups.At(world.popups.GetCount() - 1));
+    ASSERT_NE(box, nullptr) << "the refusal is a message box";
+    EXPECT_EQ(box->GetText(), g_textDatabase.GetText("NONATIONSCENARIO"));
+    EXPECT_NE(box->GetText().find("offers no nation of yours"), std::string::npos)
+        << box->GetText();
+    EXPECT_EQ(box->GetText().find("not a saved game"), std::string::npos) << box->GetText();
+    EXPECT_NE(saves.ReadFile("log.txt").find(
+                  "scenarios\\amber_coast.ovg offers no nation to the player here"),
+              std::string::npos)
+        << saves.ReadFile("log.txt");
+    world.screen.Move(1, 1);
+    world.popups.DeleteAll();
 }
 
 TEST_F(GameMenuTest, ALongNameStillSavesAWholeGameFileName) {

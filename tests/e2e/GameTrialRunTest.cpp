@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,31 @@ TEST(ProgramGameTrial, ADamagedSaveChosenInTheSetUpStartsNothing) {
     EXPECT_GT(SharedPixels(refused, setup, 0, 200, 800, kStripTop), 0.95);
     EXPECT_GT(SharedPixels(refused, setup, 170, kStripTop, 630, 600), 0.95) << "no bar";
     EXPECT_TRUE(TrialsLeft(run.Dir()).empty());
+}
+
+// A saved game's file name may hold a line break (one made by hand or on
+// another system): chosen in the set-up, tried and refused, every entry
+// that names it stays one line, in the trace and in the log alike, the
+// break written as "\n".
+TEST(ProgramGameTrial, AChosenGamesNameWithALineBreakIsOneLineInTheTraceAndTheLog) {
+    e2e::ProgramRun run;
+    WriteSave(run, "two\nlines", Damage::CutShort);
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\save games\\two\nlines", "ENG");
+    walk.lines.push_back(std::to_string(walk.gamePass + 20) + " close");
+    ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
+    const std::string file = "scenarios\\save games\\two\\nlines";
+    EXPECT_GE(run.IndexOf("set-up: START " + file), 0) << run.Stderr();
+    EXPECT_GE(run.IndexOf("trial " + file + ".ovg"), 0) << run.Stderr();
+    for (const std::string& line : run.Lines())
+        EXPECT_NE(line.rfind("lines", 0), 0u) << line;
+    const std::string log = e2e::ReadAll(run.PathOf("log.txt"));
+    std::istringstream entries(log);
+    bool refused = false;
+    for (std::string entry; std::getline(entries, entry);) {
+        EXPECT_NE(entry.rfind("lines", 0), 0u) << log;
+        refused = refused || entry == file + ".ovg is not a whole game file";
+    }
+    EXPECT_TRUE(refused) << log;
 }
 
 TEST(ProgramGameTrial, ADamagedSaveLoadedFromTheConsoleLeavesTheGameRunning) {

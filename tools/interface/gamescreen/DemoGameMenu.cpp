@@ -125,8 +125,9 @@ const demo::DemoText kMenuTexts[] = {
     {"NETLOADREFUSED", "No game can be loaded while other players are in this one."},
     {"NONATIONSAVE", "The chosen game offers no nation of yours: choose it among the saved "
                      "games when you start a new game."},
-    // A scenario chosen in the Load chooser: it is no game under way.
-    {"NONATIONSCENARIO", "The chosen file is a scenario, not a saved game: start it as a new "
+    // A scenario chosen in the Load chooser that offers none of the
+    // player's nations: its set-up offers them all.
+    {"NONATIONSCENARIO", "The chosen scenario offers no nation of yours: start it as a new "
                          "game from the set-up, and choose your nation there."},
     // A save chosen over a file that is no saved game (a scenario, the
     // tutorial): the file is kept and nothing is saved.
