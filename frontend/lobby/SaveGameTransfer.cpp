@@ -354,7 +354,12 @@ int CSaveGameReceiver::OnHeader(COVEvent& event) {
     // game's own folders are the installation's).
     if (m_temporary.starts_with(kReceivedFolder))
         platform::MakeGameFolder(kReceivedGamesFolder);
-    m_file = platform::OpenGameFile(m_temporary, "wb");
+    // The working copy is made only where nothing stands: whatever stands
+    // at its name (a copy a killed transfer left, a link) goes by that
+    // name, never what a link points to, and the copy is never written
+    // through a link nor into a file this transfer did not make.
+    platform::RemoveGameFile(m_temporary);
+    m_file = platform::OpenGameFile(m_temporary, "wbx");
     if (!m_file) {
         RefuseTransfer("FECLI_TRANSFERFAIL");
         return kTransferHandled;

@@ -348,6 +348,34 @@ TEST_F(SaveGameTransferTest, AReceivedFileNeverReplacesOneHere) {
     }
 }
 
+// What stands at the working copy's name is taken away by that name: a link
+// there never carries the received bytes into the file it points to.
+TEST_F(SaveGameTransferTest, AWorkingCopyNeverWritesThroughALinkAtItsName) {
+    const std::string hosted = Pattern(20000);
+    game.Write("scenarios/save games/hosted.ovg", hosted);
+    game.Write("scenarios/mine.ovg", "the player's own game");
+    const fs::path part = game.Path() / "scenarios" / "arrived.part";
+    const struct {
+        const char* what;
+        fs::path target; // what the link at the working copy's name points to
+    } cases[] = {
+        {"a link to a game here", "mine.ovg"},
+        {"a link to nothing", "gone.ovg"},
+    };
+    for (const auto& c : cases) {
+        lines.clear();
+        fs::remove(game.Path() / "scenarios" / "arrived.ovg");
+        fs::create_symlink(c.target, part);
+        ASSERT_TRUE(receiver->Request("scenarios\\arrived", 20000, SumOf(hosted, 1), 1));
+        Exchange("scenarios\\save games\\hosted");
+        EXPECT_TRUE(lines.empty()) << c.what;
+        EXPECT_TRUE(Read("scenarios/arrived.ovg") == hosted) << c.what;
+        EXPECT_TRUE(Read("scenarios/mine.ovg") == "the player's own game") << c.what;
+        EXPECT_FALSE(fs::exists(game.Path() / "scenarios" / "gone.ovg")) << c.what;
+        EXPECT_FALSE(fs::is_symlink(part)) << c.what;
+    }
+}
+
 // A received file goes into the received files' folder, where every file
 // is tried whenever it is chosen: never beside the shipped scenarios,
 // whichever game folder the host named.
