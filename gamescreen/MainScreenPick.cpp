@@ -1,8 +1,12 @@
 // The main game screen: what lies under a screen point (PickAt), the unit
 // selection and the pointer's shape.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/CriticalError.h"
+#include "engine/ListWalk.h"
 #include "engine/ObjectId.h"
 #include "gamescreen/MainScreen.h"
 #include "military/units/LandUnit.h"
@@ -53,13 +57,49 @@ bool SeenBy(int32_t id, uint32_t country) {
     return province && Discovered(*province, country) && province->visible;
 }
 
-std::vector<CUnit*> UnitsOf(CCountry& country) {
-    std::vector<CUnit*> units;
-    country.m_units.ForEach([&](CUnit* unit) {
+void CopyUnitsOf(const CCountry& country, std::vector<CUnit*>& units) {
+    units.clear();
+    ForEachInPlace(country.m_units, [&](CUnit* unit) {
         if (unit)
             units.push_back(unit);
     });
-    return units;
+}
+
+// Each country's units as its list holds them, in its order: the picking
+// walks every country's units at every turn of the loop, and the lists
+// change far less often. A copy holds while its list's change stamp stands
+// (no two lists share a stamp).
+struct KeptUnits {
+    uint64_t stamp = 0;
+    bool made = false;
+    std::vector<CUnit*> units;
+};
+std::array<KeptUnits, kCountrySlots> g_keptUnits;
+
+const std::vector<CUnit*>& UnitsOf(const CCountry& country) {
+    static std::vector<CUnit*> beyond;
+    const uint32_t number = country.GetNumber();
+    if (number >= g_keptUnits.size()) {
+        CopyUnitsOf(country, beyond);
+        return beyond;
+    }
+    KeptUnits& kept = g_keptUnits[number];
+    const uint64_t stamp = country.m_units.GetChangeStamp();
+    if (!kept.made || kept.stamp != stamp) {
+        CopyUnitsOf(country, kept.units);
+        kept.stamp = stamp;
+        kept.made = true;
+    }
+#ifndef NDEBUG
+    // A debug build copies the list afresh: the kept copy must equal it.
+    std::vector<CUnit*> walked;
+    CopyUnitsOf(country, walked);
+    if (walked != kept.units) {
+        std::fprintf(stderr, "the picking's kept copy of a country's units went stale\n");
+        std::abort();
+    }
+#endif
+    return kept.units;
 }
 
 bool SymbolHit(const CSettlementSymbol& symbol, int32_t x, int32_t y) {
@@ -100,13 +140,14 @@ CConstructionOrder* OrderAt(CProvince* province, int32_t x, int32_t y, MapPoint 
 }
 
 // A fleet lying in port has neither figure nor flag on the map (the port's
-// symbol shows it), whatever its sprites kept from before.
+// symbol shows it), whatever its sprites kept from before. The sprite is
+// asked for first: a unit without one needs no look at its place.
 bool FigureHit(CUnit& unit, int32_t x, int32_t y) {
-    return !LiesInPort(unit) && unit.HasFigure() && unit.GetFigure()->HitTest(x, y);
+    return unit.HasFigure() && !LiesInPort(unit) && unit.GetFigure()->HitTest(x, y);
 }
 
 bool FlagHit(CUnit& unit, int32_t x, int32_t y) {
-    return !LiesInPort(unit) && unit.HasFlag() && unit.GetFlag()->HitTest(x, y);
+    return unit.HasFlag() && !LiesInPort(unit) && unit.GetFlag()->HitTest(x, y);
 }
 
 // The combat kinds of a unit (UnitCombatType): a field battle on land or at
@@ -283,7 +324,7 @@ int32_t CMainScreen::PickAnew(int32_t x, int32_t y) {
         }
         // The player's own units by their figures: the largest of a province
         // answers for its stack (the first of equal sizes).
-        const std::vector<CUnit*> own = UnitsOf(*this);
+        const std::vector<CUnit*>& own = UnitsOf(*this);
         for (CUnit* unit : own) {
             if (!IsOwn(*unit) || UnitCarrier(*unit) || !FigureHit(*unit, x, y))
                 continue;
@@ -301,7 +342,7 @@ int32_t CMainScreen::PickAnew(int32_t x, int32_t y) {
         for (CCountry* country : g_countries) {
             if (!country || country == this)
                 continue;
-            const std::vector<CUnit*> theirs = UnitsOf(*country);
+            const std::vector<CUnit*>& theirs = UnitsOf(*country);
             for (CUnit* unit : theirs) {
                 if (!FigureHit(*unit, x, y))
                     continue;

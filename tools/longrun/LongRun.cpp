@@ -477,6 +477,8 @@ public:
         if (!m_options.checks)
             result.monthlyHashes.push_back(WorldStateHash());
         summary.endHash = WorldStateHashText(result.monthlyHashes.back());
+        for (const uint64_t hash : result.monthlyHashes)
+            summary.monthHashes.push_back(WorldStateHashText(hash));
         if (fault.found) {
             summary.outcome = "fault";
             summary.report = fault.text;

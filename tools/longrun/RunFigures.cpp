@@ -790,7 +790,10 @@ std::string FiguresJson(const RunSummary& summary) {
         << ",\n  \"wall_seconds\": " << Fixed(summary.wallSeconds, 3)
         << ",\n  \"client_seconds\": " << Fixed(summary.clientSeconds, 3)
         << ",\n  \"last_to_first_speed\": " << Fixed(summary.LastToFirstSpeed(), 3)
-        << ",\n  \"end_hash\": " << JsonText(summary.endHash)
+        << ",\n  \"end_hash\": " << JsonText(summary.endHash) << ",\n  \"month_hashes\": [";
+    for (size_t i = 0; i < summary.monthHashes.size(); ++i)
+        out << (i == 0 ? "" : ", ") << JsonText(summary.monthHashes[i]);
+    out << "]"
         << ",\n  \"outcome\": " << JsonText(summary.outcome)
         << ",\n  \"report\": " << JsonText(summary.report) << ",\n  \"periods\": [";
     for (size_t i = 0; i < summary.periods.size(); ++i) {

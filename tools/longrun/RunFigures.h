@@ -254,6 +254,9 @@ struct RunSummary {
     double clientSeconds = 0.0; // the loopback client's share
     bool checks = true;         // the monthly hash and checks ran
     std::string endHash;
+    // The world-state hash at the start and at every month checked, as
+    // endHash gives it (with the checks off, at the start and at the end).
+    std::vector<std::string> monthHashes;
     std::string outcome; // "ok", "fault", "mismatch", "ended", "error"
     std::string report;  // the fault or mismatch report; empty when none
     std::vector<PeriodFigures> periods;
