@@ -1,10 +1,11 @@
 // One host program plays three network games of "The Known World 1492" in
 // a row, each against a guest program started fresh for it, on 127.0.0.1:
-// the host ends each game from its in-game menu as its first day ends, goes
-// back through its end screen and the main menu into a new lobby, and
-// hosts the same file again (the third time with its options changed). The
-// fresh guest starts from the state of a fresh program, so each game's
-// first day agrees only when the host's later games start from it as well.
+// the host ends each game from its in-game menu as February's first day
+// ends, goes back through its end screen and the main menu into a new
+// lobby, and hosts the same file again (the third time with its options
+// changed). The fresh guest starts from the state of a fresh program, so
+// each game's first day and month's turn agree only when the host's later
+// games start from it as well.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -53,12 +54,16 @@ constexpr uint32_t kSettingsDifficulty = 1;
 
 constexpr int kGames = 3;
 // Each game's months compared ("<year>-<month>", January is month 0): its
-// first day's. The day's hash is the whole world as a saved game holds it:
-// what an earlier game left in the host's world (the globals' discoveries
-// kept, the options of the lobby before) parts the two there. The host
-// ends the game as the day's hash is written.
-const std::vector<std::string> kMonths = {"1492-0"};
-const std::string kEndMonth = "month-1492-0";
+// first day's and the first turn of a month, February's. The day's hash is
+// the whole world as a saved game holds it: what an earlier game left in
+// the host's world (the globals' discoveries kept, the options of the lobby
+// before) parts the two there. What only the month's work reads or changes
+// parts them at the month's turn, or in the next game (the reformation's
+// progress, which the month adds to, kept into the next game). At the
+// fastest speed the month costs little more than the first day. The host
+// ends the game as the month's hash is written.
+const std::vector<std::string> kMonths = {"1492-0", "1492-1"};
+const std::string kEndMonth = "month-1492-1";
 
 // The host's script: into its lobby with the file and its nation, START once
 // the guest has pressed its own (with its country chosen), the briefing and
