@@ -445,6 +445,18 @@ protected:
         definition.minimum.AddTail(31);
     }
 
+    // The nation got a diplomat and a casus belli on the owner for a year.
+    void ExpectArmedAgainstOwner() const {
+        const auto diplomats = DeliveredOfType(EVT_GET_DIPLOMAT);
+        ASSERT_EQ(diplomats.size(), 1u);
+        EXPECT_EQ(diplomats[0].receiver, MakeCountryId(kNation));
+        const auto cbs = DeliveredOfType(EVT_GIVECB);
+        ASSERT_EQ(cbs.size(), 1u);
+        EXPECT_EQ(cbs[0].receiver, MakeCountryId(kNation));
+        EXPECT_EQ(PayloadOf(cbs[0]).Get(CasusBelliPayload::kAgainst), owner->GetId());
+        EXPECT_EQ(PayloadOf(cbs[0]).Get(CasusBelliPayload::kExpiry), CDate(10, 4, 1601));
+    }
+
     RecordingCountry* owner = nullptr;
 };
 
@@ -477,14 +489,7 @@ TEST_F(ReleaseTest, ALoudReleaseArmsTheNationAgainstItsFormerMaster) {
         released = owner->ReleasePass(false);
     }
     ASSERT_TRUE(released);
-    const auto diplomats = DeliveredOfType(EVT_GET_DIPLOMAT);
-    ASSERT_EQ(diplomats.size(), 1u);
-    EXPECT_EQ(diplomats[0].receiver, MakeCountryId(kNation));
-    const auto cbs = DeliveredOfType(EVT_GIVECB);
-    ASSERT_EQ(cbs.size(), 1u);
-    EXPECT_EQ(cbs[0].receiver, MakeCountryId(kNation));
-    EXPECT_EQ(PayloadOf(cbs[0]).Get(CasusBelliPayload::kAgainst), owner->GetId());
-    EXPECT_EQ(PayloadOf(cbs[0]).Get(CasusBelliPayload::kExpiry), CDate(10, 4, 1601));
+    ExpectArmedAgainstOwner();
 }
 
 // Within a message that every machine carries out (the month's collapse
@@ -510,13 +515,7 @@ TEST_F(ReleaseTest, ANationRisenWithinASharedMessageIsArmedOnceItExists) {
     g_broadcastReceivers[kSlotGameMenu] = saved;
 
     ASSERT_NE(CountryOfNumber(kNation), nullptr);
-    const auto diplomats = DeliveredOfType(EVT_GET_DIPLOMAT);
-    ASSERT_EQ(diplomats.size(), 1u);
-    EXPECT_EQ(diplomats[0].receiver, MakeCountryId(kNation));
-    const auto cbs = DeliveredOfType(EVT_GIVECB);
-    ASSERT_EQ(cbs.size(), 1u);
-    EXPECT_EQ(cbs[0].receiver, MakeCountryId(kNation));
-    EXPECT_EQ(PayloadOf(cbs[0]).Get(CasusBelliPayload::kAgainst), owner->GetId());
+    ExpectArmedAgainstOwner();
 }
 
 TEST_F(ReleaseTest, OnlyAQualifyingClaimIsReleased) {
