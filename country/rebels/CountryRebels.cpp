@@ -18,6 +18,7 @@
 #include "engine/TextDatabase.h"
 #include "net/ClockEvents.h"
 #include "net/EventTypes.h"
+#include "net/HostDeeds.h"
 #include "net/Posting.h"
 #include "net/Scheduler.h"
 #include "net/Senders.h"
@@ -442,22 +443,30 @@ bool CCountry::ReleasePass(bool quiet) {
             }
         }
 
-        CCountry* nation = CountryOfNumber(c);
-        if (nation && !quiet) {
+        // Loud, the nation is armed against its former master: a diplomat, a
+        // casus belli for a year and the war. Inside a message that every
+        // machine carries out the nation is made once that message is done
+        // (net/HostDeeds.h), and armed after it.
+        const auto arm = [c, master = m_number, masterId = GetId(), today] {
+            CCountry* nation = CountryOfNumber(c);
+            if (!nation)
+                return;
             nation->SendGetDiplomat(1);
             CDate expiry = today;
             expiry.AddYears(1);
             auto cb = std::make_unique<COVDataEvent>(EVT_GIVECB, nation->GetId());
             cb->Payload().Set(CasusBelliPayload::kExpiry, expiry);
-            cb->Payload().Set(CasusBelliPayload::kAgainst, GetId());
+            cb->Payload().Set(CasusBelliPayload::kAgainst, masterId);
             cb->Payload().Set(CasusBelliPayload::kFlags[0], 1);
             cb->Payload().Set(CasusBelliPayload::kFlags[1], 0);
             ExecuteAndSendEvent(std::move(cb));
-            nation->SendSetupWar(m_number);
-        }
+            nation->SendSetupWar(master);
+        };
+        if (!quiet && !HoldHostWork(arm))
+            arm();
         // Only a nation that now exists counts: a pass whose message made
         // none would find the same province again and again.
-        return nation != nullptr;
+        return CountryOfNumber(c) != nullptr;
     }
     return false;
 }

@@ -15,6 +15,8 @@
 #include "engine/GameTimer.h"
 #include "engine/Random.h"
 #include "net/EventTypes.h"
+#include "net/HostDeeds.h"
+#include "net/Receivers.h"
 #include "net/Scheduler.h"
 #include "net/Senders.h"
 #include "tests/country/EconomyFixture.h"
@@ -443,6 +445,18 @@ protected:
         definition.minimum.AddTail(31);
     }
 
+    // The nation got a diplomat and a casus belli on the owner for a year.
+    void ExpectArmedAgainstOwner() const {
+        const auto diplomats = DeliveredOfType(EVT_GET_DIPLOMAT);
+        ASSERT_EQ(diplomats.size(), 1u);
+        EXPECT_EQ(diplomats[0].receiver, MakeCountryId(kNation));
+        const auto cbs = DeliveredOfType(EVT_GIVECB);
+        ASSERT_EQ(cbs.size(), 1u);
+        EXPECT_EQ(cbs[0].receiver, MakeCountryId(kNation));
+        EXPECT_EQ(PayloadOf(cbs[0]).Get(CasusBelliPayload::kAgainst), owner->GetId());
+        EXPECT_EQ(PayloadOf(cbs[0]).Get(CasusBelliPayload::kExpiry), CDate(10, 4, 1601));
+    }
+
     RecordingCountry* owner = nullptr;
 };
 
@@ -475,14 +489,33 @@ TEST_F(ReleaseTest, ALoudReleaseArmsTheNationAgainstItsFormerMaster) {
         released = owner->ReleasePass(false);
     }
     ASSERT_TRUE(released);
-    const auto diplomats = DeliveredOfType(EVT_GET_DIPLOMAT);
-    ASSERT_EQ(diplomats.size(), 1u);
-    EXPECT_EQ(diplomats[0].receiver, MakeCountryId(kNation));
-    const auto cbs = DeliveredOfType(EVT_GIVECB);
-    ASSERT_EQ(cbs.size(), 1u);
-    EXPECT_EQ(cbs[0].receiver, MakeCountryId(kNation));
-    EXPECT_EQ(PayloadOf(cbs[0]).Get(CasusBelliPayload::kAgainst), owner->GetId());
-    EXPECT_EQ(PayloadOf(cbs[0]).Get(CasusBelliPayload::kExpiry), CDate(10, 4, 1601));
+    ExpectArmedAgainstOwner();
+}
+
+// Within a message that every machine carries out (the month's collapse
+// check runs as the day message ends) the host's creation of the nation is
+// held until that message is done: the nation is armed then, as it exists.
+// Armed at once, it was still missing: it rose without a diplomat, a casus
+// belli or its war.
+TEST_F(ReleaseTest, ANationRisenWithinASharedMessageIsArmedOnceItExists) {
+    static RecordingCountry* s_owner = nullptr;
+    s_owner = owner;
+    const MessageReceiverFunction saved = g_broadcastReceivers[kSlotGameMenu];
+    g_broadcastReceivers[kSlotGameMenu] = [](COVEvent&) {
+        for (uint32_t seed = 0; seed < 50 && HeldHostDeedCount() == 0; ++seed) {
+            GameSrand(seed);
+            s_owner->ReleasePass(false);
+        }
+        EXPECT_EQ(CountryOfNumber(kNation), nullptr) << "the nation is made after the message";
+        return EVENT_CONSUMED;
+    };
+    COVSimpleEvent message(EVT_UNITMOVE_ADD_DEST, g_broadcastId);
+    message.SetNetSender(1);
+    message.Execute();
+    g_broadcastReceivers[kSlotGameMenu] = saved;
+
+    ASSERT_NE(CountryOfNumber(kNation), nullptr);
+    ExpectArmedAgainstOwner();
 }
 
 TEST_F(ReleaseTest, OnlyAQualifyingClaimIsReleased) {

@@ -1,10 +1,11 @@
 // One host program plays three network games of "The Known World 1492" in
 // a row, each against a guest program started fresh for it, on 127.0.0.1:
-// the host ends each game from its in-game menu as its first day ends, goes
-// back through its end screen and the main menu into a new lobby, and
-// hosts the same file again (the third time with its options changed). The
-// fresh guest starts from the state of a fresh program, so each game's
-// first day agrees only when the host's later games start from it as well.
+// the host ends each game from its in-game menu as February's first day
+// ends, goes back through its end screen and the main menu into a new
+// lobby, and hosts the same file again (the third time with its options
+// changed). The fresh guest starts from the state of a fresh program, so
+// each game's turn of the month agrees only when the host's later games
+// start from it as well.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -52,13 +54,29 @@ constexpr const char* kOptionsChanged = "options_changed.bmp";
 constexpr uint32_t kSettingsDifficulty = 1;
 
 constexpr int kGames = 3;
-// Each game's months compared ("<year>-<month>", January is month 0): its
-// first day's. The day's hash is the whole world as a saved game holds it:
-// what an earlier game left in the host's world (the globals' discoveries
-// kept, the options of the lobby before) parts the two there. The host
-// ends the game as the day's hash is written.
-const std::vector<std::string> kMonths = {"1492-0"};
-const std::string kEndMonth = "month-1492-0";
+// Each game's month compared ("<year>-<month>", January is month 0): the
+// turn of the month to February, the first after the game's start. The
+// month's hash is the whole world as a saved game holds it, after the
+// month's work: what an earlier game left in the host's world (the globals'
+// discoveries kept, the options of the lobby before) parts the two there,
+// and so does what only the month's work reads or changes (the
+// reformation's progress, which the month adds to, kept into the next
+// game). The run's copies of the world begin the game four days before
+// that turn. The host ends the game as the month's hash is written.
+const std::vector<std::string> kMonths = {"1492-1"};
+const std::string kEndMonth = "month-1492-1";
+constexpr const char* kWorld = "scenarios/world_1492.ovg";
+constexpr const char* kStartDate = "startdate = { year = 1492 month = january day = 0 }";
+constexpr const char* kLateStartDate = "startdate = { year = 1492 month = january day = 27 }";
+
+// The run's copy of the world begins on January 28, 1492.
+void StartLateInJanuary(const e2e::ProgramRun& run) {
+    std::string world = e2e::ReadAll(run.PathOf(kWorld));
+    const size_t at = world.find(kStartDate);
+    ASSERT_NE(at, std::string::npos) << kStartDate;
+    world.replace(at, std::string(kStartDate).size(), kLateStartDate);
+    std::ofstream(run.PathOf(kWorld), std::ios::binary | std::ios::trunc) << world;
+}
 
 // The host's script: into its lobby with the file and its nation, START once
 // the guest has pressed its own (with its country chosen), the briefing and
@@ -147,6 +165,7 @@ TEST(ProgramHostsNextGames, ThreeGamesInARowAgainstFreshGuestsAreEachOneWorld) {
     ASSERT_GT(port, 0);
     host.env["ORVANDEL_NET_PORT"] = std::to_string(port);
     e2e::WriteNetworkSettings(host, "Hanna");
+    StartLateInJanuary(host);
     std::vector<std::unique_ptr<e2e::ProgramRun>> guests;
     for (int game = 0; game < kGames; ++game) {
         guests.push_back(std::make_unique<e2e::ProgramRun>());
@@ -154,7 +173,10 @@ TEST(ProgramHostsNextGames, ThreeGamesInARowAgainstFreshGuestsAreEachOneWorld) {
         guest.timeoutSeconds = 800;
         guest.env["ORVANDEL_NET_PORT"] = std::to_string(port);
         e2e::WriteNetworkSettings(guest, "Tomas");
+        StartLateInJanuary(guest);
     }
+    if (testing::Test::HasFatalFailure())
+        return;
 
     // The host and the guests start at once; each guest's program stands
     // still as its start-up ends until the host's lobby of its game has

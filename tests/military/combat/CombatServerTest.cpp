@@ -434,4 +434,71 @@ TEST_F(CombatServerTest, AHeldArrivalCheckRunsAfterTheDeedsSentBeforeIt) {
     EXPECT_EQ(listed, 1) << "the newcomer stands in one battle, once";
 }
 
+// A held arrival check runs after the deeds of its message, which may have
+// changed its unit meanwhile: sent on to its capital, dying, or put into
+// another battle of the province (the pirates' battle, where its country
+// does not fight). It looks at the unit again and does nothing then; run as
+// if the unit had just arrived, it joined the battle of its country in the
+// province it had left, took the province for a dying unit, or took the
+// unit out of the battle it had joined for its country's.
+TEST_F(CombatServerTest, AHeldArrivalCheckLeavesAUnitTheDeedsBeforeItChanged) {
+    constexpr int32_t kThird = 3;
+    static constexpr int32_t kCapital = 12;
+    AddCountry(std::make_unique<CCountry>(kThird));
+    Own(Province(kCapital, 0), kPlayer);
+    // The player's battle on the plains, and a second one there between the
+    // pirates and a third country at peace with the player.
+    CLandUnit& attacker = Standing(kPlayer, 5000);
+    Standing(kNeutral, 5000);
+    ASSERT_EQ(g_combatServer->TryStartCombat(*m_plains, attacker), kCombatLand);
+    const ObjectId players = attacker.GetCombat();
+    const ObjectId pirates = NewObjectId();
+    g_combatServer->CreateCombat(*m_plains, kCombatLand, pirates, &Standing(kPirates, 1000),
+                                 &Standing(kThird, 1000));
+    ASSERT_NE(FindCombatById(players), nullptr);
+    ASSERT_NE(FindCombatById(pirates), nullptr);
+
+    struct Case {
+        const char* what;
+        std::function<void(CLandUnit&)> meanwhile;
+        ObjectId combat; // where the newcomer stands after the message
+    } cases[] = {
+        {"sent on to its capital",
+         [](CLandUnit& unit) {
+             ExecuteAndSendEvent(
+                 std::make_unique<COVProvinceEvent>(EVT_SET_IN_PROVINCE, unit.GetId(), kCapital));
+         },
+         ObjectId()},
+        {"dying", [](CLandUnit& unit) { unit.dying = true; }, ObjectId()},
+        {"put into the pirates' battle",
+         [&pirates](CLandUnit& unit) { EXPECT_TRUE(FindCombatById(pirates)->AssignUnit(unit)); },
+         pirates},
+    };
+    const MessageReceiverFunction saved = g_broadcastReceivers[kSlotGameMenu];
+    g_broadcastReceivers[kSlotGameMenu] = &RunInMessage;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Own(*m_plains, kNeutral);
+        CLandUnit& newcomer = Standing(kPlayer, 2000);
+        g_inMessage = [&] {
+            g_combatServer->CheckUnitArrival(newcomer, kPlains);
+            c.meanwhile(newcomer);
+        };
+        COVSimpleEvent message(EVT_UNITMOVE_ADD_DEST, g_broadcastId);
+        message.SetNetSender(1);
+        message.Execute();
+        g_inMessage = nullptr;
+
+        EXPECT_EQ(newcomer.GetCombat(), c.combat);
+        EXPECT_EQ(m_plains->GetControllerNumber(), kNeutral);
+        newcomer.dying = false;
+        // Out of whatever battle it stands in, wherever that is.
+        if (CCombat* combat = CurrentCombatOf(newcomer))
+            g_combatServer->RemoveUnitFromCombats(*combat, newcomer, newcomer.GetCombatSide());
+        Country(kPlayer).DeleteUnit(newcomer.GetId());
+        g_scheduler.RunDue();
+    }
+    g_broadcastReceivers[kSlotGameMenu] = saved;
+}
+
 } // namespace
