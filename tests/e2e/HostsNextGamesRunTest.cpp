@@ -61,15 +61,17 @@ constexpr int kGames = 3;
 // discoveries kept, the options of the lobby before) parts the two there,
 // and so does what only the month's work reads or changes (the
 // reformation's progress, which the month adds to, kept into the next
-// game). The run's copies of the world begin the game four days before
-// that turn. The host ends the game as the month's hash is written.
+// game). The run's copies of the world begin the game on January's last
+// day, the day before that turn. The host ends the game as the month's
+// hash is written.
 const std::vector<std::string> kMonths = {"1492-1"};
 const std::string kEndMonth = "month-1492-1";
 constexpr const char* kWorld = "scenarios/world_1492.ovg";
 constexpr const char* kStartDate = "startdate = { year = 1492 month = january day = 0 }";
-constexpr const char* kLateStartDate = "startdate = { year = 1492 month = january day = 27 }";
+constexpr const char* kLateStartDate = "startdate = { year = 1492 month = january day = 29 }";
 
-// The run's copy of the world begins on January 28, 1492.
+// The run's copy of the world begins on January's last day, 1492 (a
+// month's days are 0 to 29).
 void StartLateInJanuary(const e2e::ProgramRun& run) {
     std::string world = e2e::ReadAll(run.PathOf(kWorld));
     const size_t at = world.find(kStartDate);

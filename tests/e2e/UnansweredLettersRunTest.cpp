@@ -200,10 +200,11 @@ TEST(ProgramUnansweredLetters, PortugalLeftAloneOutlivesTheCallToArmsItLeftUnans
     ASSERT_FALSE(months.empty()) << run.Stderr();
     ASSERT_EQ(letters.size(), months.size()) << run.Stderr();
     EXPECT_EQ(months.back(), kLastMonth) << "the clock did not reach the last month";
-    // The call comes at a month's turn within the first half year.
+    // The call comes at a month's turn: February's, or (the rolls falling
+    // otherwise, one chance in 64) March's, which the game still plays out.
     ASSERT_TRUE(called.has_value()) << run.Stderr();
     EXPECT_EQ(called->day, 0) << run.Stderr();
-    EXPECT_LE(MonthIndex(*called), 3) << run.Stderr();
+    EXPECT_LE(MonthIndex(*called), 2) << run.Stderr();
 
     // Declined once, past its deadline, as its blinking (320 ticks, some 54
     // days at a frame a day) has run its course.
