@@ -147,35 +147,39 @@ protected:
 
 // At peace the minister sets its maintenance for peace; a country annexed
 // by that peace is deleted before the request is carried out, so it asks
-// for nothing (the host would refuse a request for a country that is gone),
-// and a country that a war still holds keeps the maintenance of war.
-TEST_F(DiplomacyTest, PeaceLowersTheMaintenanceUnlessThePeaceAnnexedTheCountryOrAWarGoesOn) {
-    struct Case {
-        const char* name;
-        uint32_t own, other;
-        bool annexed, stillAtWar;
-        long requests;
-    };
-    for (const Case& c :
-         {Case{"at peace", 33, 35, false, false, 1}, Case{"annexed", 34, 36, true, false, 0},
-          Case{"another war goes on", 37, 38, false, true, 0}}) {
-        SCOPED_TRACE(c.name);
-        CAICountry& own = MakeCountry(c.own);
-        MakePlain(c.other);
-        own.m_annexed = c.annexed;
-        if (c.stillAtWar) {
-            MakePlain(39);
-            MakeWar({c.own}, {39});
-        }
+// for nothing (the host would refuse a request for a country that is gone).
+TEST_F(DiplomacyTest, PeaceLowersTheMaintenanceUnlessThePeaceAnnexedTheCountry) {
+    for (bool annexed : {false, true}) {
+        SCOPED_TRACE(annexed);
+        CAICountry& own = MakeCountry(annexed ? 34 : 33);
+        MakePlain(annexed ? 36 : 35);
+        own.m_annexed = annexed;
         CAIKing& king = *own.GetKing();
         king.Start();
         g_scheduler.Clear();
-        king.GetDiplomacyMinister()->OnPeace(static_cast<int32_t>(c.own),
-                                             static_cast<int32_t>(c.other));
+        king.GetDiplomacyMinister()->OnPeace(static_cast<int32_t>(own.GetNumber()),
+                                             annexed ? 36 : 35);
         const std::vector<uint32_t> sent = SentTypes();
-        EXPECT_EQ(std::count(sent.begin(), sent.end(), EVT_REQUEST_SET_MAINTENANCE), c.requests);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), EVT_REQUEST_SET_MAINTENANCE),
+                  annexed ? 0 : 1);
         g_scheduler.Clear();
     }
+}
+
+// A peace that leaves its country another war keeps the maintenance of war:
+// the minister asks for nothing.
+TEST_F(DiplomacyTest, APeaceThatLeavesAWarKeepsTheMaintenanceOfWar) {
+    CAICountry& own = MakeCountry(37);
+    MakePlain(38);
+    MakePlain(39);
+    MakeWar({37}, {39});
+    CAIKing& king = *own.GetKing();
+    king.Start();
+    g_scheduler.Clear();
+    king.GetDiplomacyMinister()->OnPeace(37, 38);
+    const std::vector<uint32_t> sent = SentTypes();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), EVT_REQUEST_SET_MAINTENANCE), 0);
+    g_scheduler.Clear();
 }
 
 TEST_F(DiplomacyTest, PowerRatioStepsByTheRatio) {
