@@ -43,6 +43,23 @@
 #include "world/ProvinceWork.h"
 #include "world/Scenario.h"
 
+// Where a period opens and closes, and nothing else: an instruction counter
+// run over the tool cuts its count at these two calls (scripts/century
+// --instructions runs the tool under callgrind with a dump before each), so
+// that a period's count holds neither the start-up nor another period.
+// Kept out of line and given a side effect, so that the calls stay.
+namespace {
+volatile uint32_t g_periodMarks = 0;
+} // namespace
+
+extern "C" [[gnu::noinline]] void orvandel_longrun_period_opened() {
+    g_periodMarks = g_periodMarks + 1;
+}
+
+extern "C" [[gnu::noinline]] void orvandel_longrun_period_closed() {
+    g_periodMarks = g_periodMarks + 1;
+}
+
 namespace longrun {
 
 namespace {
@@ -582,6 +599,7 @@ private:
     }
 
     void OpenPeriod(Result& result) {
+        orvandel_longrun_period_opened();
         result.summary.periods.emplace_back();
         m_period = &result.summary.periods.back();
         m_period->firstYear = g_gameTimer->GetDate().year;
@@ -595,6 +613,7 @@ private:
     void ClosePeriod() {
         if (!m_period)
             return;
+        orvandel_longrun_period_closed();
         m_period->lastYear = g_gameTimer->GetDate().year;
         m_period->wallSeconds = SecondsSince(m_periodStart);
         m_period->processorSeconds =
