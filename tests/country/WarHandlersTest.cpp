@@ -110,6 +110,24 @@ protected:
 
     static int Send(CCountry& country, COVEvent& event) { return country.HandleMessage(event); }
 
+    // The message that splits the war at a peace between the first and the
+    // second country into new wars 930 and 940 (their sides 931, 932, 941
+    // and 942), sent to the receiver.
+    static int SendSplit(CCountry& receiver, const ObjectId& war, uint32_t first, uint32_t second) {
+        COVDataEvent split(EVT_UNNAMED_218, receiver.GetId());
+        COVEventData& payload = split.Payload();
+        payload.Set(SplitWarPayload::kWar, war);
+        payload.Set(SplitWarPayload::kFirstWar, ObjectId(4712, 930));
+        payload.Set(SplitWarPayload::kFirstAttackers, ObjectId(4712, 931));
+        payload.Set(SplitWarPayload::kFirstDefenders, ObjectId(4712, 932));
+        payload.Set(SplitWarPayload::kSecondWar, ObjectId(4712, 940));
+        payload.Set(SplitWarPayload::kSecondAttackers, ObjectId(4712, 941));
+        payload.Set(SplitWarPayload::kSecondDefenders, ObjectId(4712, 942));
+        payload.Set(SplitWarPayload::kFirstCountry, first);
+        payload.Set(SplitWarPayload::kSecondCountry, second);
+        return Send(receiver, split);
+    }
+
     static COVAllianceEvent AllianceMessage(uint32_t type, uint32_t alliance, uint32_t other) {
         COVAllianceEvent event(type, ObjectId());
         event.Payload().Set(COVAllianceEvent::kFirst, alliance);
@@ -637,18 +655,7 @@ TEST_F(WarHandlersTest, SplitWarCarriesTheScoresIntoTwoNewWars) {
     war.defenderScore.rows[7][6] = 4;
     const ObjectId warId = war.id;
 
-    COVDataEvent split(EVT_UNNAMED_218, receiver.GetId());
-    COVEventData& payload = split.Payload();
-    payload.Set(SplitWarPayload::kWar, warId);
-    payload.Set(SplitWarPayload::kFirstWar, ObjectId(4712, 930));
-    payload.Set(SplitWarPayload::kFirstAttackers, ObjectId(4712, 931));
-    payload.Set(SplitWarPayload::kFirstDefenders, ObjectId(4712, 932));
-    payload.Set(SplitWarPayload::kSecondWar, ObjectId(4712, 940));
-    payload.Set(SplitWarPayload::kSecondAttackers, ObjectId(4712, 941));
-    payload.Set(SplitWarPayload::kSecondDefenders, ObjectId(4712, 942));
-    payload.Set(SplitWarPayload::kFirstCountry, 7u);
-    payload.Set(SplitWarPayload::kSecondCountry, 5u);
-    EXPECT_EQ(Send(receiver, split), EVENT_CONSUMED);
+    EXPECT_EQ(SendSplit(receiver, warId, 7, 5), EVENT_CONSUMED);
 
     EXPECT_FALSE(receiver.m_diplomacy.IsAtWarWith(7));
     EXPECT_FALSE(CountryOfNumber(7)->m_diplomacy.IsAtWarWith(5));
@@ -704,20 +711,6 @@ TEST_F(WarHandlersTest, EveryRoadThatWritesPointsKeepsTheWholeSidesSums) {
         event.Payload().Set(COVCountedEvent::kSecondValue, 1u);
         Send(*CountryOfNumber(winner), event);
     };
-    auto split = [](uint32_t first, uint32_t second) {
-        COVDataEvent event(EVT_UNNAMED_218, CountryOfNumber(5)->GetId());
-        COVEventData& payload = event.Payload();
-        payload.Set(SplitWarPayload::kWar, ObjectId(4712, 900));
-        payload.Set(SplitWarPayload::kFirstWar, ObjectId(4712, 930));
-        payload.Set(SplitWarPayload::kFirstAttackers, ObjectId(4712, 931));
-        payload.Set(SplitWarPayload::kFirstDefenders, ObjectId(4712, 932));
-        payload.Set(SplitWarPayload::kSecondWar, ObjectId(4712, 940));
-        payload.Set(SplitWarPayload::kSecondAttackers, ObjectId(4712, 941));
-        payload.Set(SplitWarPayload::kSecondDefenders, ObjectId(4712, 942));
-        payload.Set(SplitWarPayload::kFirstCountry, first);
-        payload.Set(SplitWarPayload::kSecondCountry, second);
-        Send(*CountryOfNumber(5), event);
-    };
     auto tag = [](uint32_t n) { return std::string(FindCountryTagOfNumber(n)); };
 
     // Each road starts from the war of 5 and 6 against 7 and 8 (id 900);
@@ -761,7 +754,7 @@ TEST_F(WarHandlersTest, EveryRoadThatWritesPointsKeepsTheWholeSidesSums) {
          [&](CWar& war) {
              war.attackerScore.rows[5][8] = 4;
              war.defenderScore.rows[7][6] = 3;
-             split(7, 5);
+             SendSplit(*CountryOfNumber(5), war.id, 7, 5);
          },
          940, true, 7, 6, 3},
         {"a war merged into another",
