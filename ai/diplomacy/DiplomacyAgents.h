@@ -68,7 +68,9 @@ public:
     // none is to be made. The caller owns it.
     CPeaceOffer* BuildPeaceOffer(const CWar& war);
     bool IsHeldOccupier(const CPeaceOffer& offer) const;
-    bool IsWinningWar(const CWar& war) const;
+    // Whether own country wins its war with the other country, whose score
+    // from own country's view (WarScoreOf) is warScore.
+    bool IsWinningWar(int32_t warScore) const;
     bool HasFewRebels() const;
     float RateProvinceForPeace(int32_t province, uint32_t taker, int direction) const;
 

@@ -162,7 +162,7 @@ void CAIRelationAgent::PlanOfferPeace() {
         chance -= 20.0;
     const double rebels = RebelShare(*country);
     chance += 10.0 * rebels;
-    if (IsWinningWar(*war) && score < 1 && rebels < 0.25)
+    if (IsWinningWar(score) && score < 1 && rebels < 0.25)
         return;
     if (!Roll(chance))
         return;

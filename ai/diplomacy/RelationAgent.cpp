@@ -550,13 +550,12 @@ bool CAIRelationAgent::IsHeldOccupier(const CPeaceOffer& offer) const {
     return c2 < c1;
 }
 
-bool CAIRelationAgent::IsWinningWar(const CWar& war) const {
+bool CAIRelationAgent::IsWinningWar(int32_t warScore) const {
     const CCountry* other = Other();
     if (!other || !country)
         return false;
     const int32_t score =
-        WarScoreOf(war, country->GetNumber()) +
-        PowerRatioStep(ArmyPower(*country), ArmyPower(*other)) +
+        warScore + PowerRatioStep(ArmyPower(*country), ArmyPower(*other)) +
         PowerRatioStep(country->GetYearlyTaxIncome(), other->GetYearlyTaxIncome()) / 2 +
         PowerRatioStep(static_cast<float>(ControlledCount(*country)),
                        static_cast<float>(OwnedCount(*country)));
@@ -616,7 +615,7 @@ CPeaceOffer* CAIRelationAgent::BuildPeaceOffer(const CWar& war) {
     offer->from = own;
     offer->to = m_other;
     offer->value = WarScoreOf(war, own);
-    offer->demanding = IsWinningWar(war) ? 1 : 0;
+    offer->demanding = IsWinningWar(offer->value) ? 1 : 0;
     auto leadsASide = [&war](uint32_t n) {
         return (war.attackers && war.attackers->GetLeader() == static_cast<int32_t>(n)) ||
                (war.defenders && war.defenders->GetLeader() == static_cast<int32_t>(n));

@@ -1,6 +1,8 @@
 #include "country/diplomacy/War.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "country/core/Country.h"
 #include "country/diplomacy/TreatyFile.h"
@@ -26,6 +28,13 @@ int32_t CWarScoreTable::RowSum(uint32_t country) const {
     for (int32_t points : rows[country])
         sum += points;
     return sum;
+}
+
+void CWarScoreTable::ClearColumn(uint32_t opponent) {
+    if (opponent >= kCountrySlots)
+        return;
+    // An unmarked row holds no points to clear.
+    rows.ForEachMarked([this, opponent](uint32_t row) { rows[row][opponent] = 0; });
 }
 
 namespace {
@@ -90,6 +99,15 @@ CDataBlock* WriteScoreTable(const CWarScoreTable& table, const CAlliance* side) 
     return block;
 }
 
+// What a row adds to its whole side's points against the opponent (0: the
+// other side as a whole, its size dividing the row's sum).
+int32_t RowPoints(const CWarScoreTable& table, uint32_t row, uint32_t opponent,
+                  uint32_t opponents) {
+    if (opponent != 0)
+        return table.rows[row][opponent];
+    return opponents ? table.RowSum(row) / static_cast<int32_t>(opponents) : 0;
+}
+
 // The points of a side over its table; the other side's size divides the
 // row sums. A side facing nobody has won no points.
 int32_t SidePoints(const CWarScoreTable& table, uint32_t own, uint32_t opponent,
@@ -100,13 +118,28 @@ int32_t SidePoints(const CWarScoreTable& table, uint32_t own, uint32_t opponent,
         return table.rows[own][opponent];
     if (own != 0)
         return opponents ? table.RowSum(own) / static_cast<int32_t>(opponents) : 0;
+    // The whole side: only the marked rows can hold points.
     int32_t sum = 0;
+    table.rows.ForEachMarked(
+        [&](uint32_t row) { sum += RowPoints(table, row, opponent, opponents); });
+#ifndef NDEBUG
+    // A debug build sums every row too, and an unmarked row must hold no
+    // points: a writer that reached a row without marking it shows here.
+    int32_t full = 0;
     for (uint32_t row = 0; row < kCountrySlots; ++row) {
-        if (opponent != 0)
-            sum += table.rows[row][opponent];
-        else if (opponents)
-            sum += table.RowSum(row) / static_cast<int32_t>(opponents);
+        full += RowPoints(table, row, opponent, opponents);
+        const CWarScoreTable::Row& points = table.rows[row];
+        if (!table.rows.IsMarked(row) &&
+            std::any_of(points.begin(), points.end(), [](int32_t p) { return p != 0; })) {
+            std::fprintf(stderr, "war score row %u holds points but is not marked\n", row);
+            std::abort();
+        }
     }
+    if (full != sum) {
+        std::fprintf(stderr, "war score over marked rows %d, over every row %d\n", sum, full);
+        std::abort();
+    }
+#endif
     return sum;
 }
 

@@ -3,6 +3,7 @@
 // country of a side has won against each country of the other side. Every
 // war stands in g_wars and is saved as a "war" block inside "globaldata".
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,9 +15,39 @@
 // column per opposing country number.
 struct CWarScoreTable {
     using Row = std::array<int32_t, kCountrySlots>;
-    std::array<Row, kCountrySlots> rows{};
+
+    // The rows by country number. A row reached through a table that may
+    // change is marked as one that may hold points (whatever is then done
+    // with it); an unmarked row holds none, so the sums over a whole side
+    // pass it over. A row stays marked for the table's life.
+    class Rows {
+    public:
+        Row& operator[](size_t country) {
+            if (country < kCountrySlots)
+                m_marked[country / 64] |= uint64_t{1} << (country % 64);
+            return m_rows[country];
+        }
+        const Row& operator[](size_t country) const { return m_rows[country]; }
+        bool IsMarked(size_t country) const {
+            return country < kCountrySlots && (m_marked[country / 64] >> (country % 64) & 1) != 0;
+        }
+        // Calls f(country) for each marked row, in ascending order.
+        template <class F> void ForEachMarked(F&& f) const {
+            for (size_t word = 0; word < m_marked.size(); ++word)
+                for (uint64_t bits = m_marked[word]; bits != 0; bits &= bits - 1)
+                    f(static_cast<uint32_t>(word * 64 +
+                                            static_cast<size_t>(std::countr_zero(bits))));
+        }
+
+    private:
+        std::array<Row, kCountrySlots> m_rows{};
+        std::array<uint64_t, (kCountrySlots + 63) / 64> m_marked{};
+    };
+    Rows rows;
 
     int32_t RowSum(uint32_t country) const;
+    // Every country's points against the opponent set to 0.
+    void ClearColumn(uint32_t opponent);
 };
 
 class CWar {

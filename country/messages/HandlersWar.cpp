@@ -286,8 +286,7 @@ int CCountry::OnJoinWar(COVEvent& event) {
                          FormatCountryList(opposing.participants, m_number));
         CWarScoreTable& table = attacking ? war->attackerScore : war->defenderScore;
         table.rows[m_number].fill(0);
-        for (auto& row : table.rows)
-            row[m_number] = 0;
+        table.ClearColumn(m_number);
         const std::vector<uint32_t> enemies = opposing.participants;
         for (uint32_t n : enemies) {
             CCountry* enemy = CountryOfNumber(n);

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "country/core/Country.h"
+#include "country/core/CountryTags.h"
 #include "country/diplomacy/Alliance.h"
 #include "country/diplomacy/PeaceOffer.h"
 #include "country/diplomacy/Relations.h"
@@ -107,6 +109,24 @@ protected:
     }
 
     static int Send(CCountry& country, COVEvent& event) { return country.HandleMessage(event); }
+
+    // The message that splits the war at a peace between the first and the
+    // second country into new wars 930 and 940 (their sides 931, 932, 941
+    // and 942), sent to the receiver.
+    static int SendSplit(CCountry& receiver, const ObjectId& war, uint32_t first, uint32_t second) {
+        COVDataEvent split(EVT_UNNAMED_218, receiver.GetId());
+        COVEventData& payload = split.Payload();
+        payload.Set(SplitWarPayload::kWar, war);
+        payload.Set(SplitWarPayload::kFirstWar, ObjectId(4712, 930));
+        payload.Set(SplitWarPayload::kFirstAttackers, ObjectId(4712, 931));
+        payload.Set(SplitWarPayload::kFirstDefenders, ObjectId(4712, 932));
+        payload.Set(SplitWarPayload::kSecondWar, ObjectId(4712, 940));
+        payload.Set(SplitWarPayload::kSecondAttackers, ObjectId(4712, 941));
+        payload.Set(SplitWarPayload::kSecondDefenders, ObjectId(4712, 942));
+        payload.Set(SplitWarPayload::kFirstCountry, first);
+        payload.Set(SplitWarPayload::kSecondCountry, second);
+        return Send(receiver, split);
+    }
 
     static COVAllianceEvent AllianceMessage(uint32_t type, uint32_t alliance, uint32_t other) {
         COVAllianceEvent event(type, ObjectId());
@@ -635,18 +655,7 @@ TEST_F(WarHandlersTest, SplitWarCarriesTheScoresIntoTwoNewWars) {
     war.defenderScore.rows[7][6] = 4;
     const ObjectId warId = war.id;
 
-    COVDataEvent split(EVT_UNNAMED_218, receiver.GetId());
-    COVEventData& payload = split.Payload();
-    payload.Set(SplitWarPayload::kWar, warId);
-    payload.Set(SplitWarPayload::kFirstWar, ObjectId(4712, 930));
-    payload.Set(SplitWarPayload::kFirstAttackers, ObjectId(4712, 931));
-    payload.Set(SplitWarPayload::kFirstDefenders, ObjectId(4712, 932));
-    payload.Set(SplitWarPayload::kSecondWar, ObjectId(4712, 940));
-    payload.Set(SplitWarPayload::kSecondAttackers, ObjectId(4712, 941));
-    payload.Set(SplitWarPayload::kSecondDefenders, ObjectId(4712, 942));
-    payload.Set(SplitWarPayload::kFirstCountry, 7u);
-    payload.Set(SplitWarPayload::kSecondCountry, 5u);
-    EXPECT_EQ(Send(receiver, split), EVENT_CONSUMED);
+    EXPECT_EQ(SendSplit(receiver, warId, 7, 5), EVENT_CONSUMED);
 
     EXPECT_FALSE(receiver.m_diplomacy.IsAtWarWith(7));
     EXPECT_FALSE(CountryOfNumber(7)->m_diplomacy.IsAtWarWith(5));
@@ -664,6 +673,128 @@ TEST_F(WarHandlersTest, SplitWarCarriesTheScoresIntoTwoNewWars) {
     EXPECT_EQ(second.defenders->participants, std::vector<uint32_t>{6});
     EXPECT_EQ(second.attackerScore.rows[7][6], 4);
     EXPECT_EQ(second.defenders->id, ObjectId(4712, 942));
+}
+
+// A side's points as a whole are summed over the rows its table marks as
+// holding points. Every road that writes points, by a message or by a file,
+// must leave each row that holds any marked: the whole side's points then
+// are what a sum over every row gives.
+TEST_F(WarHandlersTest, EveryRoadThatWritesPointsKeepsTheWholeSidesSums) {
+    // The points of a side over every row of its table, against the
+    // opponent (0: the other side as a whole, its size dividing each row).
+    auto everyRow = [](const CWarScoreTable& table, uint32_t opponent, uint32_t opponents) {
+        int32_t sum = 0;
+        for (uint32_t row = 0; row < kCountrySlots; ++row)
+            sum += opponent ? table.rows[row][opponent]
+                            : (opponents ? table.RowSum(row) / static_cast<int32_t>(opponents) : 0);
+        return sum;
+    };
+    auto expectSidesSumEveryRow = [&](const CWar& war) {
+        SCOPED_TRACE(war.id.number);
+        for (const CWarScoreTable* table : {&war.attackerScore, &war.defenderScore})
+            for (uint32_t row = 0; row < kCountrySlots; ++row)
+                if (table->rows[row] != CWarScoreTable::Row{})
+                    EXPECT_TRUE(table->rows.IsMarked(row)) << "row " << row;
+        // A debug build stops at a row holding points unmarked: ask no more.
+        if (HasFailure())
+            return;
+        const auto attackers = static_cast<uint32_t>(war.attackers->participants.size());
+        const auto defenders = static_cast<uint32_t>(war.defenders->participants.size());
+        for (uint32_t n = 0; n < kCountrySlots; ++n) {
+            EXPECT_EQ(war.GetAttackerPoints(0, n), everyRow(war.attackerScore, n, defenders)) << n;
+            EXPECT_EQ(war.GetDefenderPoints(n, 0), everyRow(war.defenderScore, n, attackers)) << n;
+        }
+    };
+    auto battle = [](uint32_t type, uint32_t winner, uint32_t loser) {
+        COVProvinceBattleEvent event(type, CountryOfNumber(winner)->GetId(), {loser});
+        event.Payload().Set(COVCountedEvent::kFirstValue, 12u);
+        event.Payload().Set(COVCountedEvent::kSecondValue, 1u);
+        Send(*CountryOfNumber(winner), event);
+    };
+    auto tag = [](uint32_t n) { return std::string(FindCountryTagOfNumber(n)); };
+
+    // Each road starts from the war of 5 and 6 against 7 and 8 (id 900);
+    // 9 and 10 stand aside. The road leaves `points` in the row and column
+    // of the named war's attackers' or defenders' table.
+    struct Case {
+        const char* road;
+        std::function<void(CWar&)> take;
+        uint32_t war;
+        bool attackerTable;
+        uint32_t row;
+        uint32_t column;
+        int32_t points;
+    };
+    const Case cases[] = {
+        {"an attacker's won battle and siege",
+         [&](CWar&) {
+             battle(EVT_PROVBATTLEWON, 5, 7);
+             battle(EVT_PROVSIEGEWON, 6, 8);
+         },
+         900, true, 6, 8, 1},
+        {"a defender's won siege", [&](CWar&) { battle(EVT_PROVSIEGEWON, 8, 5); }, 900, false, 8, 5,
+         1},
+        {"a separate peace clearing the points against the leaver",
+         [&](CWar& war) {
+             war.defenderScore.rows[7][5] = 3;
+             war.defenderScore.rows[7][6] = 2;
+             CountryOfNumber(5)->MakeSeparatePeace(war);
+         },
+         900, false, 7, 5, 0},
+        {"a country joining a side, its column cleared",
+         [&](CWar& war) {
+             war.attackerScore.rows[5][9] = 3;
+             war.attackerScore.rows[6][7] = 2;
+             COVWarEvent join(EVT_JOIN_WAR, CountryOfNumber(9)->GetId(),
+                              {4712, 900, 4712, 901, 4712, 902, 9, 7});
+             Send(*CountryOfNumber(9), join);
+         },
+         900, true, 5, 9, 0},
+        {"a war split at a peace of two",
+         [&](CWar& war) {
+             war.attackerScore.rows[5][8] = 4;
+             war.defenderScore.rows[7][6] = 3;
+             SendSplit(*CountryOfNumber(5), war.id, 7, 5);
+         },
+         940, true, 7, 6, 3},
+        {"a war merged into another",
+         [&](CWar&) {
+             CWar& from = War({9}, {10}, 700);
+             from.attackerScore.rows[9][10] = 4;
+             from.attackerScore.rows[9][7] = 2;
+             COVMergeWarEvent merge(EVT_MERGE_WAR, CountryOfNumber(5)->GetId(),
+                                    {4712, 900, 4712, 700, 9});
+             Send(*CountryOfNumber(5), merge);
+         },
+         900, true, 9, 7, 2},
+        {"a war loaded from a file",
+         [&](CWar&) {
+             auto loaded = std::make_unique<CWar>();
+             reader.Close();
+             OpenText("id = { type = 4712 id = 800 } attackerscore = { " + tag(9) + " = { " +
+                      tag(10) + " = 5 } } defenderscore = { " + tag(10) + " = { " + tag(9) +
+                      " = 2 } } attackers = { type = war participant = { " + tag(9) +
+                      " } } defenders = { type = war participant = { " + tag(10) + " } } }");
+             ASSERT_EQ(loaded->Read(reader), FIELD_BLOCK_END);
+             g_wars.push_back(std::move(loaded));
+         },
+         800, false, 10, 9, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        g_wars.clear();
+        g_alliances.clear();
+        DeleteAllCountries();
+        for (uint32_t n = 5; n <= 10; ++n)
+            Make(n);
+        c.take(War({5, 6}, {7, 8}));
+        const CWar* war = FindWar(ObjectId(4712, c.war));
+        ASSERT_NE(war, nullptr);
+        EXPECT_EQ((c.attackerTable ? war->attackerScore : war->defenderScore).rows[c.row][c.column],
+                  c.points);
+        for (const auto& each : g_wars)
+            expectSidesSumEveryRow(*each);
+    }
 }
 
 // Taking an enemy's capital shares what its owner had discovered.
