@@ -1,7 +1,10 @@
 // The questions before costly or final actions and what their OK carries
 // out, the stack of saved map modes, and which provinces the player sees.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "country/core/CountryReligion.h"
@@ -65,6 +68,58 @@ bool ProvinceHasOrderOf(int32_t id, int64_t country) {
             return true;
     return false;
 }
+
+// Answers about countries asked once each for one pass over the provinces:
+// the country of an owner or controller number (-1: none), and whether the
+// screen's country is allied with a country. Numbers outside the countries'
+// slots are asked every time. A debug build asks again at every repeat and
+// stops on a different answer.
+class RulerAnswers {
+public:
+    template <typename Ask> const CCountry* CountryOf(int32_t number, Ask ask) {
+        if (number < -1 || number >= static_cast<int32_t>(kCountrySlots))
+            return ask();
+        Answer& answer = m_answers[static_cast<size_t>(number + 1)];
+        if (!answer.countryKnown) {
+            answer.country = ask();
+            answer.countryKnown = true;
+        }
+#ifndef NDEBUG
+        StopUnless(answer.country == ask(), "country");
+#endif
+        return answer.country;
+    }
+
+    template <typename Ask> bool Allied(int64_t number, Ask ask) {
+        if (number < 0 || number >= static_cast<int64_t>(kCountrySlots))
+            return ask(number);
+        Answer& answer = m_answers[static_cast<size_t>(number + 1)];
+        if (answer.allied < 0)
+            answer.allied = ask(number) ? 1 : 0;
+#ifndef NDEBUG
+        StopUnless((answer.allied == 1) == ask(number), "alliance");
+#endif
+        return answer.allied == 1;
+    }
+
+private:
+    struct Answer {
+        const CCountry* country = nullptr;
+        bool countryKnown = false;
+        int8_t allied = -1; // -1: not asked yet
+    };
+
+#ifndef NDEBUG
+    static void StopUnless(bool same, const char* what) {
+        if (!same) {
+            std::fprintf(stderr, "the shading's kept %s answer went stale\n", what);
+            std::abort();
+        }
+    }
+#endif
+
+    std::array<Answer, kCountrySlots + 1> m_answers{};
+};
 
 // The names of the units the disband's OK would disband (the marked units
 // of the command's list), the first few of them; the unit the command was
@@ -248,16 +303,24 @@ void CMainScreen::UpdateProvinceShading() {
         }
     };
     const int64_t me = GetNumber();
+    // The provinces share a hundred rulers: the country of each owner or
+    // controller number, and whether this one is allied with a country, are
+    // asked once a call (a debug build asks again and stops on a
+    // difference).
+    RulerAnswers answers;
     for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
         const CProvince& province = g_provinces[static_cast<size_t>(id)];
-        if (province.GetOwner() == this || province.GetController() == this) {
+        const CCountry* owner =
+            answers.CountryOf(province.GetOwnerNumber(), [&] { return province.GetOwner(); });
+        const CCountry* controller = answers.CountryOf(province.GetControllerNumber(),
+                                                       [&] { return province.GetController(); });
+        if (owner == this || controller == this) {
             show(id);
             showAround(province, farSight);
             continue;
         }
-        const CCountry* ruler =
-            province.GetOwner() ? province.GetOwner() : province.GetController();
-        if (ruler && IsAlliedWith(ruler->GetNumber()))
+        const CCountry* ruler = owner ? owner : controller;
+        if (ruler && answers.Allied(ruler->GetNumber(), [&](int64_t n) { return IsAlliedWith(n); }))
             show(id);
         if (ProvinceHasOrderOf(id, me))
             show(id);
