@@ -69,57 +69,14 @@ bool ProvinceHasOrderOf(int32_t id, int64_t country) {
     return false;
 }
 
-// Answers about countries asked once each for one pass over the provinces:
-// the country of an owner or controller number (-1: none), and whether the
-// screen's country is allied with a country. Numbers outside the countries'
-// slots are asked every time. A debug build asks again at every repeat and
-// stops on a different answer.
-class RulerAnswers {
-public:
-    template <typename Ask> const CCountry* CountryOf(int32_t number, Ask ask) {
-        if (number < -1 || number >= static_cast<int32_t>(kCountrySlots))
-            return ask();
-        Answer& answer = m_answers[static_cast<size_t>(number + 1)];
-        if (!answer.countryKnown) {
-            answer.country = ask();
-            answer.countryKnown = true;
-        }
 #ifndef NDEBUG
-        StopUnless(answer.country == ask(), "country");
+// The shading's answer taken once, or from a number, differs from the one
+// asked afresh.
+[[noreturn]] void StaleShading(const char* what) {
+    std::fprintf(stderr, "the shading's %s answer differs from the one asked afresh\n", what);
+    std::abort();
+}
 #endif
-        return answer.country;
-    }
-
-    template <typename Ask> bool Allied(int64_t number, Ask ask) {
-        if (number < 0 || number >= static_cast<int64_t>(kCountrySlots))
-            return ask(number);
-        Answer& answer = m_answers[static_cast<size_t>(number + 1)];
-        if (answer.allied < 0)
-            answer.allied = ask(number) ? 1 : 0;
-#ifndef NDEBUG
-        StopUnless((answer.allied == 1) == ask(number), "alliance");
-#endif
-        return answer.allied == 1;
-    }
-
-private:
-    struct Answer {
-        const CCountry* country = nullptr;
-        bool countryKnown = false;
-        int8_t allied = -1; // -1: not asked yet
-    };
-
-#ifndef NDEBUG
-    static void StopUnless(bool same, const char* what) {
-        if (!same) {
-            std::fprintf(stderr, "the shading's kept %s answer went stale\n", what);
-            std::abort();
-        }
-    }
-#endif
-
-    std::array<Answer, kCountrySlots + 1> m_answers{};
-};
 
 // The names of the units the disband's OK would disband (the marked units
 // of the command's list), the first few of them; the unit the command was
@@ -274,7 +231,7 @@ void CMainScreen::PopMapMode() {
 }
 
 void CMainScreen::UpdateProvinceShading() {
-    std::vector<uint8_t> visible(static_cast<size_t>(kLastProvinceId) + 1, 0);
+    std::array<uint8_t, static_cast<size_t>(kLastProvinceId) + 1> visible{};
     const auto apply = [&] {
         for (int32_t id = 0; id <= kLastProvinceId; ++id) {
             CProvince& province = g_provinces[static_cast<size_t>(id)];
@@ -303,24 +260,40 @@ void CMainScreen::UpdateProvinceShading() {
         }
     };
     const int64_t me = GetNumber();
-    // The provinces share a hundred rulers: the country of each owner or
-    // controller number, and whether this one is allied with a country, are
-    // asked once a call (a debug build asks again and stops on a
-    // difference).
-    RulerAnswers answers;
+    // The provinces share a hundred rulers: whether this country is allied
+    // with a country is asked once a call (-1: not asked yet), and the
+    // owner and controller are taken from their numbers. A debug build asks
+    // again and stops on a difference.
+    std::array<int8_t, kCountrySlots> allied;
+    allied.fill(-1);
+    const auto alliedWith = [&](const CCountry& ruler) {
+        const uint32_t number = ruler.GetNumber();
+        if (number >= allied.size())
+            return IsAlliedWith(number);
+        int8_t& answer = allied[number];
+        if (answer < 0)
+            answer = IsAlliedWith(number) ? 1 : 0;
+#ifndef NDEBUG
+        else if ((answer == 1) != IsAlliedWith(number))
+            StaleShading("alliance");
+#endif
+        return answer == 1;
+    };
     for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
         const CProvince& province = g_provinces[static_cast<size_t>(id)];
-        const CCountry* owner =
-            answers.CountryOf(province.GetOwnerNumber(), [&] { return province.GetOwner(); });
-        const CCountry* controller = answers.CountryOf(province.GetControllerNumber(),
-                                                       [&] { return province.GetController(); });
+        const CCountry* owner = CountryOfNumber(province.GetOwnerNumber());
+        const CCountry* controller = CountryOfNumber(province.GetControllerNumber());
+#ifndef NDEBUG
+        if (owner != province.GetOwner() || controller != province.GetController())
+            StaleShading("owner or controller");
+#endif
         if (owner == this || controller == this) {
             show(id);
             showAround(province, farSight);
             continue;
         }
         const CCountry* ruler = owner ? owner : controller;
-        if (ruler && answers.Allied(ruler->GetNumber(), [&](int64_t n) { return IsAlliedWith(n); }))
+        if (ruler && alliedWith(*ruler))
             show(id);
         if (ProvinceHasOrderOf(id, me))
             show(id);
