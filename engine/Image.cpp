@@ -125,7 +125,22 @@ struct DecodedPictures {
         std::optional<PassPicture> picture;
     };
     std::map<std::string, PassFile> passFiles;
+    // The pictures last read for private copies outside a pass (placement
+    // kPlacePrivateCopy), the most recently used first: the name as
+    // written, the bytes the picture was decoded from, the picture in its
+    // pixel format and whether it holds that format's colour key.
+    struct RecentPicture {
+        std::string name;
+        FileBytes file;
+        PassPicture picture;
+        bool colourKeyPixel = false;
+    };
+    std::vector<RecentPicture> recent;
 };
+
+// The private copies read recently enough to be kept (a window shown again
+// takes a copy of its background at every showing).
+constexpr size_t kRecentPictures = 8;
 
 DecodedPictures& Decoded() {
     static DecodedPictures decoded;
@@ -266,6 +281,104 @@ bool SameBitmap(const CBitmap& a, const CBitmap& b) {
 }
 #endif
 
+// The picture of the file's bytes, read into the emptied bitmap as
+// CBitmap::LoadBmp reads a file; false, the bitmap empty, for bytes that are
+// refused.
+bool DecodeBmpFile(CBitmap& bitmap, const std::string& fileName, const FileBytes& bytes) {
+    BmpInfo info;
+    if (!ParseBmpHeader(bytes, info))
+        return false;
+    const auto rowBytes = static_cast<size_t>(info.DecodedRowBytes());
+    // Every row of an uncompressed picture is decoded (or copied) whole, so
+    // only what lies past its decoded bytes is zeroed; a compressed one may
+    // pass over pixels, which stay zero.
+    AllocateRowsOf(bitmap, info.width, info.height, info.MemoryBytesPerPixel(),
+                   info.compression == 0 ? rowBytes : 0);
+    bitmap.bitsPerPixel = info.MemoryBitsPerPixel();
+    bitmap.colourCount = info.coloursUsed;
+    bitmap.fileRowBytes = info.fileRowBytes;
+    uint8_t* const pixels = bitmap.pixels;
+    const int32_t pitch = bitmap.pitch;
+    const int32_t height = bitmap.height;
+
+    DecodedPictures& decoded = Decoded();
+    std::string key;
+    bool done = false;
+    {
+        std::lock_guard<std::mutex> guard(decoded.lock);
+        if (decoded.keep)
+            key = DecodedKey(fileName);
+        auto kept = key.empty() ? decoded.pictures.end() : decoded.pictures.find(key);
+        if (kept != decoded.pictures.end() && std::ranges::equal(kept->second.file, bytes)) {
+            for (int32_t y = 0; y < height; ++y)
+                std::memcpy(pixels + static_cast<size_t>(y) * pitch,
+                            kept->second.rows.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
+            key.clear();
+            done = true;
+        }
+    }
+    if (!done && !DecodeBmpRows(bytes, info, pixels, pitch)) {
+        bitmap.Clear();
+        return false;
+    }
+#ifndef NDEBUG
+    // A debug build decodes the file afresh into rows zeroed whole, as every
+    // picture was read before, and stops on any byte that differs.
+    if (!done) {
+        // The rows of AllocateRows (its pitch is this picture's), in memory
+        // the thread keeps for the check: fresh memory for every picture
+        // cost more than the decoding.
+        thread_local std::vector<uint8_t> whole;
+        const size_t rows = static_cast<size_t>(pitch) * static_cast<size_t>(height);
+        whole.assign(rows + 8, 0);
+        DecodeBmpRows(bytes, info, whole.data(), pitch);
+        if (std::memcmp(whole.data(), pixels, rows) != 0) {
+            std::fprintf(stderr, "%s decodes to other rows than rows zeroed first\n",
+                         fileName.c_str());
+            std::abort();
+        }
+    }
+#endif
+    if (!key.empty()) {
+        DecodedPicture picture;
+        picture.rows.resize(rowBytes * static_cast<size_t>(height));
+        for (int32_t y = 0; y < height; ++y)
+            std::memcpy(picture.rows.data() + static_cast<size_t>(y) * rowBytes,
+                        pixels + static_cast<size_t>(y) * pitch, rowBytes);
+        picture.file.assign(bytes.begin(), bytes.end());
+        std::lock_guard<std::mutex> guard(decoded.lock);
+        decoded.pictures[key] = std::move(picture);
+    }
+    return true;
+}
+
+// True when the 16-bit pixels hold the colour key of the current pixel
+// format.
+bool HoldsColourKey(const PixelView& view) {
+    if (!view.pixels)
+        return false;
+    const uint16_t key = ColourKeyOf(g_pixelFormat);
+    // A block of pixels is compared whole, without a stop inside it, so that
+    // the compiler compares it in vector registers (a picture of the screen's
+    // size without the key is half a million pixels).
+    constexpr int32_t kBlock = 32;
+    for (int32_t y = 0; y < view.height; ++y) {
+        const uint8_t* row = view.pixels + static_cast<size_t>(y) * view.pitch;
+        int32_t x = 0;
+        for (; x + kBlock <= view.width; x += kBlock) {
+            unsigned found = 0;
+            for (int32_t i = 0; i < kBlock; ++i)
+                found |= LoadPixel(row + (x + i) * 2) == key ? 1u : 0u;
+            if (found != 0)
+                return true;
+        }
+        for (; x < view.width; ++x)
+            if (LoadPixel(row + x * 2) == key)
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // CBitmap ------------------------------------------------------------------
@@ -305,68 +418,7 @@ bool CBitmap::LoadBmp(const std::string& fileName) {
 bool CBitmap::ReadBmpFile(const std::string& fileName) {
     Clear();
     FileBytes bytes;
-    BmpInfo info;
-    if (!ReadPictureFile(fileName, bytes) || !ParseBmpHeader(bytes, info))
-        return false;
-    const auto rowBytes = static_cast<size_t>(info.DecodedRowBytes());
-    // Every row of an uncompressed picture is decoded (or copied) whole, so
-    // only what lies past its decoded bytes is zeroed; a compressed one may
-    // pass over pixels, which stay zero.
-    AllocateRowsOf(*this, info.width, info.height, info.MemoryBytesPerPixel(),
-                   info.compression == 0 ? rowBytes : 0);
-    bitsPerPixel = info.MemoryBitsPerPixel();
-    colourCount = info.coloursUsed;
-    fileRowBytes = info.fileRowBytes;
-
-    DecodedPictures& decoded = Decoded();
-    std::string key;
-    bool done = false;
-    {
-        std::lock_guard<std::mutex> guard(decoded.lock);
-        if (decoded.keep)
-            key = DecodedKey(fileName);
-        auto kept = key.empty() ? decoded.pictures.end() : decoded.pictures.find(key);
-        if (kept != decoded.pictures.end() && std::ranges::equal(kept->second.file, bytes)) {
-            for (int32_t y = 0; y < height; ++y)
-                std::memcpy(pixels + static_cast<size_t>(y) * pitch,
-                            kept->second.rows.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
-            key.clear();
-            done = true;
-        }
-    }
-    if (!done && !DecodeBmpRows(bytes, info, pixels, pitch)) {
-        Clear();
-        return false;
-    }
-#ifndef NDEBUG
-    // A debug build decodes the file afresh into rows zeroed whole, as every
-    // picture was read before, and stops on any byte that differs.
-    if (!done) {
-        // The rows of AllocateRows (its pitch is this picture's), in memory
-        // the thread keeps for the check: fresh memory for every picture
-        // cost more than the decoding.
-        thread_local std::vector<uint8_t> whole;
-        const size_t rows = static_cast<size_t>(pitch) * static_cast<size_t>(height);
-        whole.assign(rows + 8, 0);
-        DecodeBmpRows(bytes, info, whole.data(), pitch);
-        if (std::memcmp(whole.data(), pixels, rows) != 0) {
-            std::fprintf(stderr, "%s decodes to other rows than rows zeroed first\n",
-                         fileName.c_str());
-            std::abort();
-        }
-    }
-#endif
-    if (!key.empty()) {
-        DecodedPicture picture;
-        picture.rows.resize(rowBytes * static_cast<size_t>(height));
-        for (int32_t y = 0; y < height; ++y)
-            std::memcpy(picture.rows.data() + static_cast<size_t>(y) * rowBytes,
-                        pixels + static_cast<size_t>(y) * pitch, rowBytes);
-        picture.file.assign(bytes.begin(), bytes.end());
-        std::lock_guard<std::mutex> guard(decoded.lock);
-        decoded.pictures[key] = std::move(picture);
-    }
-    return true;
+    return ReadPictureFile(fileName, bytes) && DecodeBmpFile(*this, fileName, bytes);
 }
 
 void CBitmap::AllocateRows(int32_t rowWidth, int32_t rowCount, int32_t pixelBytes) {
@@ -384,6 +436,10 @@ void CBitmap::Clear() {
 
 CImageBase::CImageBase(const std::string& fileName, int32_t placement, bool framesEncodedFlag)
     : name(fileName), palette(g_defaultPalette), framesEncoded(framesEncodedFlag ? 1 : 0) {
+    if (placement == kPlacePrivateCopy) {
+        LoadPrivateCopy(fileName);
+        return;
+    }
     if (placement != kPlaceSurface && placement != kPlaceMemory) {
         kind = kImageFront;
         return;
@@ -427,6 +483,73 @@ void CImageBase::LoadIntoMemory(const std::string& fileName) {
     kind = kImageMemory;
     LoadBmp(fileName);
     hasColourKey = HasColourKeyPixel() ? 1 : 0;
+}
+
+// Within a pass, the pass serves a private copy as every read. Outside one
+// the file is read as ever, and when it holds the very bytes a recent
+// private copy of the name was decoded from, in the same pixel format, that
+// copy's picture and its colour key scan are copied instead of decoding and
+// scanning again. The bytes are compared, not the file's size and times: a
+// file written twice within one tick of the file system's clock keeps its
+// time. A debug build decodes and scans the bytes afresh and stops on any
+// difference.
+void CImageBase::LoadPrivateCopy(const std::string& fileName) {
+    DecodedPictures& decoded = Decoded();
+    {
+        std::unique_lock<std::mutex> guard(decoded.lock);
+        if (decoded.passDepth > 0) {
+            guard.unlock();
+            LoadIntoMemory(fileName);
+            return;
+        }
+    }
+    kind = kImageMemory;
+    Clear();
+    hasColourKey = 0;
+    FileBytes bytes;
+    if (!ReadPictureFile(fileName, bytes))
+        return;
+    using Recent = DecodedPictures::RecentPicture;
+    const auto same = [&](const Recent& recent) {
+        return recent.name == fileName && recent.picture.pixelFormat == g_pixelFormat;
+    };
+    bool copied = false;
+    {
+        std::lock_guard<std::mutex> guard(decoded.lock);
+        std::vector<Recent>& recent = decoded.recent;
+        auto found = std::ranges::find_if(recent, same);
+        if (found != recent.end() && std::ranges::equal(found->file, bytes)) {
+            CopyKept(found->picture, *this);
+            hasColourKey = found->colourKeyPixel ? 1 : 0;
+            std::rotate(recent.begin(), found, found + 1);
+            copied = true;
+        }
+    }
+    if (copied) {
+#ifndef NDEBUG
+        CBitmap fresh;
+        const bool freshKey =
+            DecodeBmpFile(fresh, fileName, bytes) && fresh.bytesPerPixel == 2 &&
+            HoldsColourKey({fresh.pixels, fresh.width, fresh.height, fresh.pitch});
+        if (!SameBitmap(fresh, *this) || freshKey != (hasColourKey != 0)) {
+            std::fprintf(stderr, "%s: the picture kept for private copies differs from the file\n",
+                         fileName.c_str());
+            std::abort();
+        }
+#endif
+        return;
+    }
+    if (!DecodeBmpFile(*this, fileName, bytes))
+        return;
+    hasColourKey = HasColourKeyPixel() ? 1 : 0;
+    Recent kept{fileName, std::move(bytes), KeepOf(*this), hasColourKey != 0};
+    std::lock_guard<std::mutex> guard(decoded.lock);
+    std::vector<Recent>& recent = decoded.recent;
+    if (auto stale = std::ranges::find_if(recent, same); stale != recent.end())
+        recent.erase(stale);
+    recent.insert(recent.begin(), std::move(kept));
+    if (recent.size() > kRecentPictures)
+        recent.pop_back();
 }
 
 bool CImageBase::LoadIntoSurface(const std::string& fileName) {
@@ -526,28 +649,7 @@ void CImageBase::Fill(uint16_t colour) {
 
 bool CImageBase::HasColourKeyPixel() const {
     CPixelAccess access(*this);
-    if (!access.view.pixels || bytesPerPixel != 2)
-        return false;
-    const uint16_t key = ColourKeyOf(g_pixelFormat);
-    // A block of pixels is compared whole, without a stop inside it, so that
-    // the compiler compares it in vector registers (a picture of the screen's
-    // size without the key is half a million pixels).
-    constexpr int32_t kBlock = 32;
-    for (int32_t y = 0; y < access.view.height; ++y) {
-        const uint8_t* row = access.Row(y);
-        int32_t x = 0;
-        for (; x + kBlock <= access.view.width; x += kBlock) {
-            unsigned found = 0;
-            for (int32_t i = 0; i < kBlock; ++i)
-                found |= LoadPixel(row + (x + i) * 2) == key ? 1u : 0u;
-            if (found != 0)
-                return true;
-        }
-        for (; x < access.view.width; ++x)
-            if (LoadPixel(row + x * 2) == key)
-                return true;
-    }
-    return false;
+    return bytesPerPixel == 2 && HoldsColourKey(access.view);
 }
 
 bool CImageBase::BuildFrameTable(int32_t frameCount) {

@@ -85,6 +85,10 @@ constexpr int32_t kImageLockedSurface = 6; // a surface of its own, locked and d
 constexpr int32_t kPlaceSurface = 0; // a surface, else memory
 constexpr int32_t kPlaceMemory = 1;
 constexpr int32_t kPlaceNone = 2; // no pixels (kind 2)
+// Memory, for a private copy of a picture (CSprite::MakeImagePrivate): what
+// kPlaceMemory reads, the file's last few such copies kept decoded while it
+// holds the same bytes (see Image.cpp).
+constexpr int32_t kPlacePrivateCopy = 3;
 
 // The run-length codes of an 8-bit picture cut into frames side by side:
 // frame i covers the columns i x frameWidth to (i + 1) x frameWidth - 1. The
@@ -104,7 +108,7 @@ struct CFrameTable {
 class CImageBase : public CBitmap, public CGraphicsBase {
 public:
     // From a BMP file, by placement (kPlaceSurface, kPlaceMemory,
-    // kPlaceNone). framesEncoded is kept as given.
+    // kPlaceNone, kPlacePrivateCopy). framesEncoded is kept as given.
     CImageBase(const std::string& fileName, int32_t placement, bool framesEncodedFlag);
     // An empty (zeroed) picture of the size, 8 or 16 bits, of the kind
     // (kinds 0 and 6 on a surface of their own, 1 in memory, 2 without
@@ -199,6 +203,7 @@ public:
 
 private:
     void LoadIntoMemory(const std::string& fileName);
+    void LoadPrivateCopy(const std::string& fileName);
 
     std::unique_ptr<CSurface> m_ownSurface;
 };

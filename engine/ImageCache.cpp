@@ -16,8 +16,8 @@ bool SameNameNoCase(std::string_view a, std::string_view b) {
 
 } // namespace
 
-CSharedImage::CSharedImage(const std::string& fileName)
-    : CImage(fileName, kPlaceMemory, false), cacheName(fileName) {}
+CSharedImage::CSharedImage(const std::string& fileName, int32_t placement)
+    : CImage(fileName, placement, false), cacheName(fileName) {}
 
 CSharedImage::CSharedImage(int32_t imageWidth, int32_t imageHeight, int32_t bits)
     : CImage(imageWidth, imageHeight, bits, kImageMemory) {}

@@ -18,8 +18,9 @@
 class CSharedImage : public CImage {
 public:
     // A memory image read from the file (an empty one when it cannot be
-    // read), cached under the file name.
-    explicit CSharedImage(const std::string& fileName);
+    // read), cached under the file name; placed by kPlaceMemory or, for a
+    // sprite's private copy, kPlacePrivateCopy.
+    explicit CSharedImage(const std::string& fileName, int32_t placement = kPlaceMemory);
     // A zeroed memory image of the size, named "sized image"; not cached.
     CSharedImage(int32_t imageWidth, int32_t imageHeight, int32_t bits);
 

@@ -171,7 +171,7 @@ void CSprite::LoadImage(const std::string& fileName) {
 bool CSprite::MakeImagePrivate() {
     if (!image || image->cacheName.empty())
         return false;
-    auto* own = new CSharedImage(image->cacheName);
+    auto* own = new CSharedImage(image->cacheName, kPlacePrivateCopy);
     ReleaseImage();
     image = own;
     frameWidth = image->width / frameCount;

@@ -71,8 +71,9 @@ public:
     // and enters it.
     void LoadImage(const std::string& fileName);
     // Replaces the shared picture by a private one read again from the same
-    // file, so that it can be changed alone. False when there is no picture
-    // name.
+    // file (kPlacePrivateCopy: a file read again with the same bytes is not
+    // decoded again), so that it can be changed alone. False when there is
+    // no picture name.
     bool MakeImagePrivate();
     // Run-length encodes the picture into frameCount frames.
     bool BuildImageFrames();

@@ -1,7 +1,10 @@
 // The questions before costly or final actions and what their OK carries
 // out, the stack of saved map modes, and which provinces the player sees.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "country/core/CountryReligion.h"
@@ -65,6 +68,15 @@ bool ProvinceHasOrderOf(int32_t id, int64_t country) {
             return true;
     return false;
 }
+
+#ifndef NDEBUG
+// The shading's answer taken once, or from a number, differs from the one
+// asked afresh.
+[[noreturn]] void StaleShading(const char* what) {
+    std::fprintf(stderr, "the shading's %s answer differs from the one asked afresh\n", what);
+    std::abort();
+}
+#endif
 
 // The names of the units the disband's OK would disband (the marked units
 // of the command's list), the first few of them; the unit the command was
@@ -219,7 +231,7 @@ void CMainScreen::PopMapMode() {
 }
 
 void CMainScreen::UpdateProvinceShading() {
-    std::vector<uint8_t> visible(static_cast<size_t>(kLastProvinceId) + 1, 0);
+    std::array<uint8_t, static_cast<size_t>(kLastProvinceId) + 1> visible{};
     const auto apply = [&] {
         for (int32_t id = 0; id <= kLastProvinceId; ++id) {
             CProvince& province = g_provinces[static_cast<size_t>(id)];
@@ -248,16 +260,40 @@ void CMainScreen::UpdateProvinceShading() {
         }
     };
     const int64_t me = GetNumber();
+    // The provinces share a hundred rulers: whether this country is allied
+    // with a country is asked once a call (-1: not asked yet), and the
+    // owner and controller are taken from their numbers. A debug build asks
+    // again and stops on a difference.
+    std::array<int8_t, kCountrySlots> allied;
+    allied.fill(-1);
+    const auto alliedWith = [&](const CCountry& ruler) {
+        const uint32_t number = ruler.GetNumber();
+        if (number >= allied.size())
+            return IsAlliedWith(number);
+        int8_t& answer = allied[number];
+        if (answer < 0)
+            answer = IsAlliedWith(number) ? 1 : 0;
+#ifndef NDEBUG
+        else if ((answer == 1) != IsAlliedWith(number))
+            StaleShading("alliance");
+#endif
+        return answer == 1;
+    };
     for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
         const CProvince& province = g_provinces[static_cast<size_t>(id)];
-        if (province.GetOwner() == this || province.GetController() == this) {
+        const CCountry* owner = CountryOfNumber(province.GetOwnerNumber());
+        const CCountry* controller = CountryOfNumber(province.GetControllerNumber());
+#ifndef NDEBUG
+        if (owner != province.GetOwner() || controller != province.GetController())
+            StaleShading("owner or controller");
+#endif
+        if (owner == this || controller == this) {
             show(id);
             showAround(province, farSight);
             continue;
         }
-        const CCountry* ruler =
-            province.GetOwner() ? province.GetOwner() : province.GetController();
-        if (ruler && IsAlliedWith(ruler->GetNumber()))
+        const CCountry* ruler = owner ? owner : controller;
+        if (ruler && alliedWith(*ruler))
             show(id);
         if (ProvinceHasOrderOf(id, me))
             show(id);

@@ -297,6 +297,25 @@ int32_t CMainScreen::PickAt(int32_t x, int32_t y) {
 
 int32_t CMainScreen::PickAnew(int32_t x, int32_t y) {
     const uint32_t me = GetNumber();
+    // The flags and the figures walk every country's units: each list is
+    // looked up once a pick (a debug build looks again and stops on a
+    // difference).
+    std::array<const std::vector<CUnit*>*, kCountrySlots> unitLists{};
+    const auto unitsOf = [&](const CCountry& country) -> const std::vector<CUnit*>& {
+        const uint32_t number = country.GetNumber();
+        if (number >= unitLists.size())
+            return UnitsOf(country);
+        const std::vector<CUnit*>*& list = unitLists[number];
+        if (!list)
+            list = &UnitsOf(country);
+#ifndef NDEBUG
+        else if (&UnitsOf(country) != list) {
+            std::fprintf(stderr, "the pick's units of a country moved\n");
+            std::abort();
+        }
+#endif
+        return *list;
+    };
     if (g_mapModeFlags & kPickUnits) {
         if (!selection.IsEmpty()) {
             if (CUnit* unit = selection.FindUnitAtB(x, y); unit && IsOwn(*unit)) {
@@ -312,7 +331,7 @@ int32_t CMainScreen::PickAnew(int32_t x, int32_t y) {
         for (CCountry* country : g_countries) {
             if (!country)
                 continue;
-            for (CUnit* unit : UnitsOf(*country)) {
+            for (CUnit* unit : unitsOf(*country)) {
                 if (!FlagHit(*unit, x, y))
                     continue;
                 pickedUnit = unit;
@@ -324,7 +343,7 @@ int32_t CMainScreen::PickAnew(int32_t x, int32_t y) {
         }
         // The player's own units by their figures: the largest of a province
         // answers for its stack (the first of equal sizes).
-        const std::vector<CUnit*>& own = UnitsOf(*this);
+        const std::vector<CUnit*>& own = unitsOf(*this);
         for (CUnit* unit : own) {
             if (!IsOwn(*unit) || UnitCarrier(*unit) || !FigureHit(*unit, x, y))
                 continue;
@@ -342,7 +361,7 @@ int32_t CMainScreen::PickAnew(int32_t x, int32_t y) {
         for (CCountry* country : g_countries) {
             if (!country || country == this)
                 continue;
-            const std::vector<CUnit*>& theirs = UnitsOf(*country);
+            const std::vector<CUnit*>& theirs = unitsOf(*country);
             for (CUnit* unit : theirs) {
                 if (!FigureHit(*unit, x, y))
                     continue;

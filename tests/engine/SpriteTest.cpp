@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -20,23 +21,23 @@ namespace {
 using imagetest::PixelAt;
 
 // A 24-bit picture of `frames` frames side by side, each w x h of one
-// colour (frame i: red 40 x (i + 1)), with pure green at the top-left
+// colour (frame i: red redStep x (i + 1)), with pure green at the top-left
 // pixel of every frame.
-std::string FramesBmp(int32_t frames, int32_t w, int32_t h) {
+std::string FramesBmp(int32_t frames, int32_t w, int32_t h, int32_t redStep = 40) {
     std::vector<std::string> rows;
     for (int32_t y = 0; y < h; ++y) {
         std::string row;
         for (int32_t f = 0; f < frames; ++f)
             for (int32_t x = 0; x < w; ++x)
                 row += x == 0 && y == 0 ? imagetest::Bytes({0, 255, 0})
-                                        : imagetest::Bytes({10, 20, 40 * (f + 1)});
+                                        : imagetest::Bytes({10, 20, redStep * (f + 1)});
         rows.push_back(row);
     }
     return imagetest::MakeBmp(imagetest::BmpSpec(frames * w, h, 24, imagetest::FileRows(rows)));
 }
 
-uint16_t FrameColour(int32_t frame) {
-    return CGraphicsBase::RgbToPixel(40 * (frame + 1), 20, 10);
+uint16_t FrameColour(int32_t frame, int32_t redStep = 40) {
+    return CGraphicsBase::RgbToPixel(redStep * (frame + 1), 20, 10);
 }
 
 class SpriteTest : public ::testing::Test {
@@ -133,6 +134,80 @@ TEST_F(SpriteTest, APrivatePictureChangesAlone) {
     EXPECT_FALSE(sized.MakeImagePrivate());
     EXPECT_EQ(sized.GetWidth(), 6);
     EXPECT_EQ(sized.GetHeight(), 4);
+}
+
+// Private copies of one file, taken one after another as a window takes
+// one at every showing, each answer as the file does then: a copy drawn on
+// leaves the next one as the file holds it, and a file written anew (at
+// once, at the same size or another, or with bytes that are refused) gives
+// its new picture.
+TEST_F(SpriteTest, EachPrivateCopyIsThePictureTheFileHoldsThen) {
+    const auto copyOf = [](const char* name) {
+        auto sprite = std::make_unique<CSprite>(name);
+        EXPECT_TRUE(sprite->MakeImagePrivate());
+        EXPECT_EQ(g_imageCache.Find(name), nullptr);
+        return sprite;
+    };
+    const auto expectStrip = [](const CSprite& sprite, int32_t frames, int32_t w, int32_t h,
+                                int32_t redStep) {
+        const CSharedImage& image = *sprite.image;
+        ASSERT_EQ(image.width, frames * w);
+        ASSERT_EQ(image.height, h);
+        ASSERT_NE(image.pixels, nullptr);
+        EXPECT_EQ(image.hasColourKey, 1);
+        for (int32_t f = 0; f < frames; ++f) {
+            EXPECT_EQ(PixelAt(image, f * w, 0), g_colourKey) << "frame " << f;
+            EXPECT_EQ(PixelAt(image, f * w + w - 1, h - 1), FrameColour(f, redStep))
+                << "frame " << f;
+        }
+    };
+    {
+        auto first = copyOf("gfx\\strip.bmp");
+        expectStrip(*first, 4, 4, 3, 40);
+        first->image->Fill(0x1234);
+        first->image->hasColourKey = 0;
+        auto second = copyOf("gfx\\strip.bmp");
+        expectStrip(*second, 4, 4, 3, 40);
+        second->image->ClearToColourKey();
+    }
+    for (const auto& [frames, w, h, redStep] :
+         {std::array{4, 4, 3, 50}, std::array{4, 4, 3, 40}, std::array{2, 3, 5, 60}}) {
+        dir.WriteFile("gfx/strip.bmp", FramesBmp(frames, w, h, redStep));
+        SCOPED_TRACE(testing::Message() << frames << " frames of " << w << "x" << h);
+        expectStrip(*copyOf("gfx\\strip.bmp"), frames, w, h, redStep);
+        expectStrip(*copyOf("gfx\\strip.bmp"), frames, w, h, redStep);
+    }
+    dir.WriteFile("gfx/strip.bmp", "BM refused");
+    auto refused = std::make_unique<CSprite>("gfx\\strip.bmp");
+    EXPECT_TRUE(refused->MakeImagePrivate());
+    EXPECT_EQ(refused->image->width, 0);
+    EXPECT_EQ(refused->image->pixels, nullptr);
+    EXPECT_EQ(refused->image->hasColourKey, 0);
+}
+
+// A private copy comes in the pixel format current when it is taken, and
+// knows the colour key of that format: a green that is the key in RGB555
+// only.
+TEST_F(SpriteTest, APrivateCopyTakesThePixelFormatOfItsMoment) {
+    constexpr int32_t kGreen = 250;
+    ASSERT_NE(CGraphicsBase::PackRgb(0, kGreen, 0, kPixelFormat565), ColourKeyOf(kPixelFormat565));
+    ASSERT_EQ(CGraphicsBase::PackRgb(0, kGreen, 0, kPixelFormat555), ColourKeyOf(kPixelFormat555));
+    dir.WriteFile(
+        "gfx/green.bmp",
+        imagetest::MakeBmp(imagetest::BmpSpec(
+            2, 1, 24, imagetest::FileRows({imagetest::Bytes({0, kGreen, 0, 10, 20, 30})}))));
+    for (int32_t format : {kPixelFormat565, kPixelFormat555, kPixelFormat565, kPixelFormat555}) {
+        imagetest::FormatScope scope(format);
+        SCOPED_TRACE(imagetest::FormatName(format));
+        for (int32_t copy = 0; copy < 2; ++copy) {
+            CSprite sprite("gfx\\green.bmp");
+            ASSERT_TRUE(sprite.MakeImagePrivate());
+            ASSERT_EQ(sprite.image->width, 2);
+            EXPECT_EQ(PixelAt(*sprite.image, 0, 0), CGraphicsBase::PackRgb(0, kGreen, 0, format));
+            EXPECT_EQ(PixelAt(*sprite.image, 1, 0), CGraphicsBase::PackRgb(30, 20, 10, format));
+            EXPECT_EQ(sprite.image->hasColourKey, format == kPixelFormat555 ? 1 : 0);
+        }
+    }
 }
 
 TEST_F(SpriteTest, FramesAreHeldToTheirCount) {

@@ -2,6 +2,7 @@
 // what OK carries out and CANCEL does not, the disband of the selected
 // units, the stack of saved map modes and which provinces are drawn dimmed.
 #include "country/core/CountryReligion.h"
+#include "country/diplomacy/Alliance.h"
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "military/units/Leader.h"
@@ -11,6 +12,7 @@
 #include "tests/gamescreen/MainScreenFixture.h"
 #include "windows/base/AreYouSureDialog.h"
 #include "world/CentreOfTrade.h"
+#include "world/Construction.h"
 #include "world/GameSwitches.h"
 
 namespace screentest {
@@ -300,6 +302,124 @@ TEST_F(ScreenConfirmTest, ShadingShowsOwnLandItsNeighboursAndWhereUnitsStand) {
         AddArmy(far, 1000);
         screen->UpdateProvinceShading();
         EXPECT_TRUE(shown(far));
+    }
+}
+
+// Who sees another's province: the country that owns or controls it (with
+// the land around), its ruler's ally, overlord or vassal (the owner rules,
+// the controller only where nobody owns it), and the country whose
+// construction order stands there; not a stranger, nor a former ally. The
+// rows run one after another on the same provinces, so that an answer kept
+// from an earlier shading, or one country's answer given for another, shows.
+TEST_F(ScreenConfirmTest, WhoSeesAnotherCountrysProvince) {
+    const auto shown = [](int32_t id) { return g_provinces[id].visible != 0; };
+    const uint32_t me = m_player;
+    RecolourMap(static_cast<int32_t>(me), 1);
+    screen->UpdateProvinceShading();
+    // Two dim lands nobody owns, apart: the first, with a dim land
+    // neighbour, is given to a stranger.
+    const auto dimLand = [&](int32_t id) {
+        const CProvince& province = g_provinces[id];
+        return !province.IsSea() && province.terrain != 8 && !province.GetOwner() &&
+               !province.GetController() && province.GetConstructions().IsEmpty() && !shown(id);
+    };
+    const auto nextTo = [](int32_t a, int32_t b) {
+        for (const ProvinceNeighbour& link : g_provinces[a].neighbours)
+            if (link.id == b)
+                return true;
+        return false;
+    };
+    int32_t far = 0;
+    int32_t beside = 0;
+    for (int32_t id = kFirstProvinceId; id <= kLastProvinceId && !far; ++id) {
+        if (!dimLand(id))
+            continue;
+        for (const ProvinceNeighbour& link : g_provinces[id].neighbours)
+            if (!beside && dimLand(link.id))
+                beside = link.id;
+        if (beside)
+            far = id;
+    }
+    ASSERT_NE(far, 0);
+    int32_t unowned = 0;
+    for (int32_t id = kFirstProvinceId; id <= kLastProvinceId && !unowned; ++id)
+        if (dimLand(id) && id != far && id != beside && !nextTo(id, far) && !nextTo(id, beside))
+            unowned = id;
+    ASSERT_NE(unowned, 0);
+    CCountry* stranger = g_provinces[kForeign].GetOwner();
+    ASSERT_NE(stranger, nullptr);
+    ASSERT_NE(stranger, screen);
+    ASSERT_FALSE(screen->IsAlliedWith(stranger->GetNumber()));
+    // Another country whose alliance alone shows none of these provinces.
+    CCountry* ally = nullptr;
+    for (CCountry* country : g_countries) {
+        if (!country || country == screen || country == stranger ||
+            screen->IsAlliedWith(country->GetNumber()))
+            continue;
+        CRelation* relation = screen->m_diplomacy.GetRelation(country->GetNumber());
+        ASSERT_NE(relation, nullptr);
+        relation->military = 1;
+        screen->UpdateProvinceShading();
+        relation->military = 0;
+        if (!shown(far) && !shown(beside) && !shown(unowned)) {
+            ally = country;
+            break;
+        }
+    }
+    ASSERT_NE(ally, nullptr);
+    const uint32_t them = ally->GetNumber();
+
+    enum Tie { kNoTie, kMilitary, kOverlord, kVassal };
+    struct Row {
+        const char* what;
+        int32_t province;
+        CCountry* owner; // null: as it is
+        CCountry* controller;
+        Tie tie; // of the player with the ally
+        bool order;
+        bool seen;
+        bool besideSeen; // far's neighbour
+    };
+    const Row rows[] = {
+        {"a stranger's", far, stranger, stranger, kNoTie, false, false, false},
+        {"an ally's", far, ally, ally, kMilitary, false, true, false},
+        {"a former ally's", far, ally, ally, kNoTie, false, false, false},
+        {"a vassal's", far, ally, ally, kVassal, false, true, false},
+        {"an overlord's", far, ally, ally, kOverlord, false, true, false},
+        {"a stranger's held by an ally", far, stranger, ally, kMilitary, false, false, false},
+        {"a stranger's held by the player", far, stranger, screen, kNoTie, false, true, true},
+        {"the player's held by a stranger", far, screen, stranger, kNoTie, false, true, true},
+        {"a stranger's with the player's order", far, stranger, stranger, kNoTie, true, true,
+         false},
+        {"a stranger's again", far, stranger, stranger, kMilitary, false, false, false},
+        {"nobody's held by an ally", unowned, nullptr, ally, kMilitary, false, true, false},
+        {"nobody's held by a former ally", unowned, nullptr, ally, kNoTie, false, false, false},
+        {"nobody's held by a vassal", unowned, nullptr, ally, kVassal, false, true, false},
+    };
+    const size_t alliancesBefore = g_alliances.size();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CProvince& province = g_provinces[row.province];
+        if (row.owner)
+            province.SetOwner(row.owner);
+        province.SetControllerField(row.controller);
+        screen->m_diplomacy.GetRelation(them)->military = row.tie == kMilitary ? 1 : 0;
+        if (row.tie == kOverlord || row.tie == kVassal) {
+            auto alliance = std::make_unique<CAlliance>();
+            alliance->type = ALLIANCE_VASSALIZATION;
+            alliance->participants = row.tie == kVassal ? std::vector<uint32_t>{me, them}
+                                                        : std::vector<uint32_t>{them, me};
+            alliance->id = ObjectId(kEntityIdType, 9000);
+            g_alliances.push_back(std::move(alliance));
+        }
+        if (row.order)
+            province.GetConstructions().AddOrder(std::make_unique<CConstructionOrder>(
+                0, 0, CDate(), row.province, static_cast<int32_t>(me)));
+        screen->UpdateProvinceShading();
+        EXPECT_EQ(shown(row.province), row.seen);
+        EXPECT_EQ(shown(beside), row.besideSeen);
+        g_alliances.resize(alliancesBefore);
+        province.GetConstructions().Clear();
     }
 }
 
