@@ -682,9 +682,21 @@ void CNetSession::HandleSystemMessage(const Message& message) {
 
 // A player joined, or a chat group was made (the network makes groups on
 // this machine only, so CreateChatGroup reports its own).
+namespace {
+
+// "<", the name as typed, and the rest of the line.
+std::string BracketedName(const std::string& name, const char* rest) {
+    std::string line = "<";
+    line += ShownName(name);
+    line += rest;
+    return line;
+}
+
+} // namespace
+
 void CNetSession::HandleCreation(bool group, const std::string& name) {
     const std::string line =
-        group ? FormatText("%s\n", "%%707Group Created") : "<" + ShownName(name) + " has joined>";
+        group ? FormatText("%s\n", "%%707Group Created") : BracketedName(name, " has joined>");
     if (IsInFrontEnd()) {
         PostSessionLine(line, false);
         NoteSessionLine(group ? std::string("Chat group created") : name + " joined");
@@ -713,7 +725,7 @@ void CNetSession::HandleDeparture(const Message& message) {
             return;
         RemoveSlot(static_cast<uint32_t>(found));
         if (IsInFrontEnd())
-            PostSessionLine("<" + ShownName(name) + " has left>", true);
+            PostSessionLine(BracketedName(name, " has left>"), true);
         m_playersChanged = 1;
         return;
     }

@@ -194,7 +194,11 @@ void CLobbyScreen::ShowChat(const COVEvent& event) {
     std::string text = chat.GetText();
     if (text.starts_with(own))
         text.erase(0, own.size());
-    AddChatLine("<" + ShownName(name) + "> : " + ShownAsTyped(text), colour);
+    std::string line = "<";
+    line += ShownName(name);
+    line += "> : ";
+    line += ShownAsTyped(text);
+    AddChatLine(line, colour);
 }
 
 int CLobbyScreen::HandleChatField(COVEvent& event) {

@@ -1462,8 +1462,18 @@ TEST_P(AHostsStartRightAfterItsChange, IsOneWorldOrTheGuestIsToldAndGone) {
     EXPECT_GE(guest.IndexOf("checkpoint start_undone"), 0) << guest.Stderr();
     const std::vector<std::string> months = {MonthDate(kFirstMonth)};
     if (guest.Has("checkpoint host_gone")) {
-        EXPECT_TRUE(MonthHashes(guest).empty()) << guest.Stderr();
-        EXPECT_TRUE(MonthHashes(host).count(months.back())) << host.Stderr();
+        // Told and gone. A host whose run ends right after its first day may
+        // have sent that day before it left: the guest then carried it out
+        // before it saw the host gone, in the host's world.
+        const std::map<std::string, std::string> hostMonths = MonthHashes(host);
+        EXPECT_TRUE(hostMonths.count(months.back())) << host.Stderr();
+        for (const auto& [month, hash] : MonthHashes(guest)) {
+            EXPECT_EQ(month, months.back()) << guest.Stderr();
+            const auto hosts = hostMonths.find(month);
+            EXPECT_TRUE(hosts != hostMonths.end() && hosts->second == hash)
+                << month << "\n"
+                << guest.Stderr() << host.Stderr();
+        }
         return;
     }
     ExpectDatesAgree(game, months);
