@@ -2,6 +2,7 @@
 // sent as move orders to the unit server, and merges of units that stand
 // and go together.
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <cstdio>
 #include <cstdlib>
@@ -148,17 +149,37 @@ bool Touches(const ProvinceStep& step, const std::bitset<kProvinceSlots>& provin
     return Touches(step.from, provinces) || (to && Touches(to->GetNumber(), provinces));
 }
 
+// Provinces of the map marked, read back in the order of their ids, once
+// each: as cheap for the few provinces next to an army's reach as for the
+// many the steps out of a fleet's waters lead out of and into.
+class ProvinceMarks {
+public:
+    void Mark(int32_t id) {
+        if (id >= 0 && id < kProvinceSlots)
+            m_words[static_cast<size_t>(id) / 64] |= uint64_t{1} << (static_cast<size_t>(id) % 64);
+    }
+    void AppendTo(std::vector<int32_t>& ids) const {
+        for (size_t word = 0; word < m_words.size(); ++word)
+            for (uint64_t bits = m_words[word]; bits != 0; bits &= bits - 1)
+                ids.push_back(static_cast<int32_t>(word * 64) + std::countr_zero(bits));
+    }
+
+private:
+    std::array<uint64_t, (kProvinceSlots + 63) / 64> m_words{};
+};
+
 // The provinces the ways out of a reach lead into (a province next to it)
-// or out of and into (a step), once each.
-void AddWayProvinces(std::vector<int32_t>& into, const std::vector<int32_t>& ways) {
-    into.insert(into.end(), ways.begin(), ways.end());
+// or out of and into (a step).
+void MarkWayProvinces(ProvinceMarks& marks, const std::vector<int32_t>& ways) {
+    for (const int32_t id : ways)
+        marks.Mark(id);
 }
 
-void AddWayProvinces(std::vector<int32_t>& into, const std::vector<ProvinceStep>& ways) {
+void MarkWayProvinces(ProvinceMarks& marks, const std::vector<ProvinceStep>& ways) {
     for (const ProvinceStep& step : ways) {
-        into.push_back(step.from);
+        marks.Mark(step.from);
         if (const CProvince* to = WayInto(step))
-            into.push_back(to->GetNumber());
+            marks.Mark(to->GetNumber());
     }
 }
 
@@ -195,11 +216,11 @@ struct EntryWorld {
         emperor = g_globals.emperor;
         eventFlags = g_globals.eventFlags;
         if (!provincesMade) {
+            // In the order of their ids, once each.
             provincesMade = true;
-            AddWayProvinces(provinces, ways);
-            std::ranges::sort(provinces);
-            provinces.erase(std::unique(provinces.begin(), provinces.end()), provinces.end());
-            std::erase_if(provinces, [](int32_t id) { return id < 0 || id >= kProvinceSlots; });
+            ProvinceMarks marks;
+            MarkWayProvinces(marks, ways);
+            marks.AppendTo(provinces);
         }
         facts.clear();
         anySiege = false;

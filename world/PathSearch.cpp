@@ -322,6 +322,10 @@ bool CFleetPath::Begin(const CUnit* unit, const CProvince& start, const CProvinc
 
 bool CFleetPath::CanEnter(const CUnit* unit, const CProvince&, const CProvince& from,
                           const CProvince& to, const ProvinceNeighbour&) {
+    return MayStep(from, to) && UnitCanEnter(unit, to);
+}
+
+bool CFleetPath::MayStep(const CProvince& from, const CProvince& to) {
     if (!NotBackNorNowhere(from, to))
         return false;
     // Each end's fortress is asked once.
@@ -331,10 +335,8 @@ bool CFleetPath::CanEnter(const CUnit* unit, const CProvince&, const CProvince& 
     // The way first: the unit's own question asks the other layers, and
     // most steps out of the sea lead to coasts no fortress opens on. Where
     // `from` has a fortress, `to` has none (above).
-    if (!(IsSeaZone(from) && IsSeaZone(to)) &&
-        !(fortressFrom ? FortressSeaZoneIs(from, to) : FortressOpensOn(to, from)))
-        return false;
-    return UnitCanEnter(unit, to);
+    return (IsSeaZone(from) && IsSeaZone(to)) ||
+           (fortressFrom ? FortressSeaZoneIs(from, to) : FortressOpensOn(to, from));
 }
 
 float CFleetPath::StepCost(const CUnit* unit, const CProvince& from, const CProvince& to,
@@ -417,10 +419,88 @@ void CAIArmyPlanPath::Visit(CProvince& province) {
         province.searchMark = 1;
 }
 
-bool CAIFleetPath::CanEnter(const CUnit* unit, const CProvince& goal, const CProvince& from,
-                            const CProvince& to, const ProvinceNeighbour& link) {
-    return CFleetPath::CanEnter(unit, goal, from, to, link) &&
+namespace {
+
+// What the computer player's fleet rule asks of the province a step leads
+// into, whatever the step: the unit may enter it, and no hostile unit
+// stands there short of the goal.
+bool AIFleetLetsInto(const CUnit* unit, const CProvince& goal, const CProvince& to) {
+    return UnitCanEnter(unit, to) &&
            (SameProvince(to, goal) || !BarredByEnemyUnit(to, UnitCountry(unit)));
+}
+
+// Its answers within one search or entry check, which asks a province from
+// each of its neighbours (the flood from every side it is refused from, the
+// search after it again): nothing a hook reads changes meanwhile, so each
+// province is asked once, and an answer given again counts the steps it
+// refused for the units standing there again.
+struct AIFleetEntries {
+    uint64_t search = 0;
+    const CUnit* unit = nullptr;
+    int32_t goal = 0;
+    // Moves on with each new search, unit or goal; a province's answer
+    // stands when it was asked in this round.
+    uint64_t round = 0;
+    std::array<uint64_t, kProvinceSlots> askedIn{};
+    std::bitset<kProvinceSlots> letIn;
+    std::bitset<kProvinceSlots> refusedForUnits;
+};
+AIFleetEntries g_aiFleetEntries;
+
+#ifndef NDEBUG
+bool g_askingAgain = false;
+#endif
+
+} // namespace
+
+#ifndef NDEBUG
+bool AskingAKeptAnswerAgain() {
+    return g_askingAgain;
+}
+#endif
+
+bool CAIFleetPath::CanEnter(const CUnit* unit, const CProvince& goal, const CProvince& from,
+                            const CProvince& to, const ProvinceNeighbour&) {
+    if (!MayStep(from, to))
+        return false;
+    const uint64_t search = RunningPathSearch();
+    const int32_t id = to.GetNumber();
+    if (search == 0 || id < 0 || id >= kProvinceSlots)
+        return AIFleetLetsInto(unit, goal, to);
+    AIFleetEntries& kept = g_aiFleetEntries;
+    if (kept.round == 0 || kept.search != search || kept.unit != unit ||
+        kept.goal != goal.GetNumber()) {
+        kept.search = search;
+        kept.unit = unit;
+        kept.goal = goal.GetNumber();
+        ++kept.round;
+    }
+    const auto n = static_cast<size_t>(id);
+    const uint64_t counted = g_stepsRefusedForUnits;
+    if (kept.askedIn[n] == kept.round) {
+        g_stepsRefusedForUnits += kept.refusedForUnits[n];
+#ifndef NDEBUG
+        // A debug build asks again: the kept answer must be the rule's.
+        const uint64_t given = g_stepsRefusedForUnits;
+        g_stepsRefusedForUnits = counted;
+        g_askingAgain = true;
+        const bool letIn = AIFleetLetsInto(unit, goal, to);
+        g_askingAgain = false;
+        const bool forUnits = g_stepsRefusedForUnits != counted;
+        g_stepsRefusedForUnits = given;
+        if (letIn != kept.letIn[n] || forUnits != kept.refusedForUnits[n]) {
+            std::fprintf(stderr, "FindPath: a fleet's kept answer for province %d went stale\n",
+                         id);
+            std::abort();
+        }
+#endif
+        return kept.letIn[n];
+    }
+    const bool letIn = AIFleetLetsInto(unit, goal, to);
+    kept.askedIn[n] = kept.round;
+    kept.letIn[n] = letIn;
+    kept.refusedForUnits[n] = g_stepsRefusedForUnits != counted;
+    return letIn;
 }
 
 bool CAIArmyPath::CanEnter(const CUnit* unit, const CProvince& goal, const CProvince& from,
@@ -515,14 +595,14 @@ std::array<int32_t, kProvinceSlots> g_floodFrom{};
 // The entry of g_floodQueue at which the last flood met the goal.
 size_t g_floodGoalEntry = 0;
 uint32_t g_floodNumber = 0;
-// Under the Target rule, the provinces the flood refused, in order.
+// The provinces the flood refused, in the order it first refused them
+// (under the Step rule a province refused from one side may be reached
+// from another).
 std::array<CProvince*, kProvinceSlots> g_floodRefusedQueue{};
 // The last search gave up in its flood, which reached these g_floodQueue
-// entries and, under the Target rule, refused these g_floodRefusedQueue
-// entries.
+// entries and refused these g_floodRefusedQueue entries.
 bool g_lastGaveUp = false;
 size_t g_lastReached = 0;
-bool g_lastRefusalsKept = false;
 size_t g_lastRefused = 0;
 
 // Whether the goal can be reached at all under the strategy's entry rule,
@@ -561,9 +641,9 @@ bool GoalReachable(CPathList& strategy, const CUnit* unit, CProvince& start, CPr
             if (!to)
                 continue;
             if (!strategy.CanEnter(unit, goal, current, *to, link)) {
-                g_floodRefused[n] = flood;
-                if (targetRule)
+                if (g_floodRefused[n] != flood)
                     g_floodRefusedQueue[refused++] = to;
+                g_floodRefused[n] = flood;
                 continue;
             }
             g_floodReached[n] = flood;
@@ -573,7 +653,6 @@ bool GoalReachable(CPathList& strategy, const CUnit* unit, CProvince& start, CPr
     }
     g_lastGaveUp = true;
     g_lastReached = queued;
-    g_lastRefusalsKept = targetRule;
     g_lastRefused = refused;
     return false;
 }
@@ -860,12 +939,15 @@ bool LastFloodReach(std::bitset<kProvinceSlots>& reached) {
 }
 
 bool LastFloodRefused(std::vector<int32_t>& refused) {
-    if (!g_lastGaveUp || !g_lastRefusalsKept)
+    if (!g_lastGaveUp)
         return false;
     refused.clear();
     refused.reserve(g_lastRefused);
+    // Those reached after all (from another side) are in the reach.
     for (size_t i = 0; i < g_lastRefused; ++i)
-        refused.push_back(g_floodRefusedQueue[i]->GetNumber());
+        if (const int32_t id = g_floodRefusedQueue[i]->GetNumber();
+            g_floodReached[static_cast<size_t>(id)] != g_floodNumber)
+            refused.push_back(id);
     return true;
 }
 

@@ -232,6 +232,11 @@ public:
                   const CProvince& to, const ProvinceNeighbour& link) override;
     float StepCost(const CUnit* unit, const CProvince& from, const CProvince& to,
                    const ProvinceNeighbour& link) override;
+
+protected:
+    // The way alone, whoever takes it: not back, and between sea zones or
+    // through a fortress that opens on the sea zone.
+    static bool MayStep(const CProvince& from, const CProvince& to);
 };
 
 // The computer player's land planning: carries the search mark along
@@ -297,14 +302,20 @@ bool FindPath(CPathList& strategy, const CUnit* unit, CProvince& start, CProvinc
 // asking of a rule leaves it as it was.)
 extern uint64_t g_stepsRefusedForUnits;
 
+#ifndef NDEBUG
+// While a debug build asks a rule again to check an answer kept within a
+// search (the check's questions are no part of the search's).
+bool AskingAKeptAnswerAgain();
+#endif
+
 // After a FindPath that gave up in its flood (the goal was out of reach):
 // true, with every province record the flood reached (the start among them)
 // set in `reached`. False after any other outcome, `reached` untouched.
 bool LastFloodReach(std::bitset<kProvinceSlots>& reached);
-// After a FindPath that gave up in its flood under the Target rule: true,
-// with the provinces the flood refused (record numbers, in the order it
-// met them) in `refused`; with the reach, they are every province next to
-// it. False after any other outcome, `refused` untouched.
+// After a FindPath that gave up in its flood: true, with the provinces the
+// flood refused and never reached (record numbers, in the order it first
+// refused them) in `refused`; with the reach, they are every province next
+// to it, each once. False after any other outcome, `refused` untouched.
 bool LastFloodRefused(std::vector<int32_t>& refused);
 
 // The questions the flood before a search asks, asked outside a search:

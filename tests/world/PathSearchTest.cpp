@@ -539,13 +539,12 @@ TEST_F(PathSearchTest, TheComputerPlayersFloodGivesUpOnlyWhereTheSearchFindsNoth
                         const Ids route = Route(alone, unit, from, to);
                         ++(route == Ids{-1} ? refused : found);
                         const bool answer = Route(flooding, unit, from, to) == route;
-                        // A flood given up under the Target rule names what
-                        // it refused: every province next to its reach.
+                        // A flood given up names what it refused and never
+                        // reached: every province next to its reach.
                         std::bitset<kProvinceSlots> reach;
                         Ids named;
                         const bool listed = LastFloodRefused(named);
-                        if (!LastFloodReach(reach) ||
-                            flooding.GetEntryRule() != CPathList::EntryRule::Target) {
+                        if (!LastFloodReach(reach)) {
                             EXPECT_FALSE(listed);
                             return answer;
                         }
@@ -584,6 +583,95 @@ TEST_F(PathSearchTest, TheComputerPlayersFloodGivesUpOnlyWhereTheSearchFindsNoth
     // The worlds hold both answers in plenty.
     EXPECT_GT(found, 300);
     EXPECT_GT(refused, 300);
+}
+
+// The computer player's fleet rule as it reads, asking the hooks of each
+// province again at each step into it.
+class CPlainAIFleetPath : public CFleetPath {
+public:
+    EntryRule GetEntryRule() const override { return EntryRule::Step; }
+    bool CanEnter(const CUnit* unit, const CProvince& goal, const CProvince& from,
+                  const CProvince& to, const ProvinceNeighbour& link) override {
+        if (!CFleetPath::CanEnter(unit, goal, from, to, link))
+            return false;
+        if (to.GetNumber() == goal.GetNumber())
+            return true;
+        const bool enemy = g_pathSearchHooks.provinceHasEnemyUnit(to, kCountry);
+        g_stepsRefusedForUnits += enemy;
+        return !enemy;
+    }
+};
+
+TEST_F(PathSearchTest, TheComputersFleetRuleAsksAProvinceOnceASearchAndCountsItsRefusalsAsBefore) {
+    // Small random worlds of sea zones, and coasts with ports, with enemies
+    // and waters the fleet may not enter: the flood asks a province it is
+    // refused from each side, and the search after it asks again.
+    std::mt19937 random(71);
+    const auto roll = [&random](uint32_t n) { return static_cast<int32_t>(random() % n); };
+    constexpr int32_t kCount = 16;
+    // The unit's question, counted for each province (but a debug build's
+    // check of a kept answer).
+    static std::vector<int32_t> asked;
+    static bool (*unitCanEnter)(const CUnit&, const CProvince&);
+    unitCanEnter = g_pathSearchHooks.unitCanEnter;
+    g_pathSearchHooks.unitCanEnter = [](const CUnit& unit, const CProvince& p) {
+#ifndef NDEBUG
+        if (!AskingAKeptAnswerAgain())
+#endif
+            ++asked[static_cast<size_t>(p.GetNumber())];
+        return unitCanEnter(unit, p);
+    };
+    int32_t found = 0;
+    int32_t refusedForUnits = 0;
+    for (int world = 0; world < 6; ++world) {
+        SCOPED_TRACE(world);
+        g_world.enemies = {};
+        g_world.unitMayNotEnter = {};
+        g_world.fortresses = {};
+        for (int32_t id = 1; id <= kCount; ++id) {
+            Make(id, roll(4) == 0 ? 0 : 5, roll(3000), roll(2000));
+            if (roll(4) == 0)
+                g_world.enemies.insert(id);
+            if (roll(8) == 0)
+                g_world.unitMayNotEnter.insert(id);
+        }
+        for (int32_t id = 1; id <= kCount; ++id)
+            for (int links = roll(3) + 1; links > 0; --links)
+                if (const int32_t other = roll(kCount) + 1;
+                    other != id && !P(id).IsNeighbour(other))
+                    Link(id, other);
+        for (int32_t id = 1; id <= kCount; ++id)
+            if (!P(id).IsSea())
+                for (const ProvinceNeighbour& link : P(id).neighbours)
+                    if (P(link.id).IsSea() && roll(2) == 0) {
+                        g_world.fortresses.push_back({id, link.id});
+                        break;
+                    }
+        for (int32_t from = 1; from <= kCount; ++from) {
+            for (int32_t to = 1; to <= kCount; ++to) {
+                SCOPED_TRACE(::testing::Message() << from << " -> " << to);
+                CPlainAIFleetPath plain;
+                uint64_t counted = g_stepsRefusedForUnits;
+                const Ids route = Route(plain, kFleet, from, to);
+                const uint64_t plainCount = g_stepsRefusedForUnits - counted;
+                CAIFleetPath fleet;
+                asked.assign(kProvinceSlots, 0);
+                counted = g_stepsRefusedForUnits;
+                ASSERT_EQ(Route(fleet, kFleet, from, to), route);
+                EXPECT_EQ(g_stepsRefusedForUnits - counted, plainCount);
+                // Begin asks the goal once more.
+                for (int32_t id = 1; id <= kCount; ++id)
+                    EXPECT_LE(asked[static_cast<size_t>(id)], id == to ? 2 : 1) << id;
+                found += route != Ids{-1};
+                refusedForUnits += plainCount > 1;
+            }
+        }
+        for (int32_t id = 1; id <= kCount; ++id)
+            P(id).ClearNeighbours();
+    }
+    // The worlds hold found routes and refusals counted again in plenty.
+    EXPECT_GT(found, 200);
+    EXPECT_GT(refusedForUnits, 200);
 }
 
 // The planning search gives up before it searches when its marks shut every
