@@ -1,5 +1,7 @@
 #include "net/Scheduler.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "engine/CriticalError.h"
@@ -33,7 +35,9 @@ CDate CurrentGameDate() {
 
 void CEventHeap::Insert(std::unique_ptr<COVEvent> event) {
     const CDate due = event->GetDueDate();
-    m_nodes.push_back(Node{DueKey(due), due.GetDayCount(), std::move(event)});
+    const uint32_t type = event->GetType();
+    const ObjectId receiver = event->GetReceiver();
+    m_nodes.push_back(Node{DueKey(due), due.GetDayCount(), type, receiver, std::move(event)});
     // Back up the path from the new position to the root: a message rises
     // only past a strictly later one, so it never passes an earlier-posted
     // message of the same date on its path.
@@ -87,6 +91,25 @@ void CEventHeap::ForEach(const std::function<void(COVEvent*)>& function) const {
             stack.push_back(2 * position + 1);
         if (2 * position <= m_nodes.size())
             stack.push_back(2 * position);
+    }
+}
+
+template <class Function>
+void CEventHeap::ForEachQueuedAs(uint32_t type, const ObjectId& receiver,
+                                 const Function& function) const {
+    // The heap's messages are passed over by the type and receiver kept
+    // beside them, not read one by one.
+    for (const Node& node : m_nodes) {
+#ifndef NDEBUG
+        // A debug build checks what was kept against the message.
+        const ObjectId now = node.event->GetReceiver();
+        if (node.type != node.event->GetType() || !(now == node.receiver || now.IsNull())) {
+            std::fprintf(stderr, "a queued message changed its type or receiver\n");
+            std::abort();
+        }
+#endif
+        if (node.type == type && node.receiver == receiver && node.event->GetReceiver() == receiver)
+            function(node.event.get());
     }
 }
 
@@ -167,8 +190,8 @@ void CScheduler::ForEachEvent(const std::function<void(COVEvent*)>& function) co
 uint32_t CScheduler::RemoveEvents(uint32_t type, const ObjectId& receiver,
                                   const std::function<bool(COVEvent*)>& predicate) {
     uint32_t removed = 0;
-    ForEachEvent([&](COVEvent* event) {
-        if (event->GetType() != type || !(event->GetReceiver() == receiver) || !predicate(event))
+    const auto mark = [&](COVEvent* event) {
+        if (!predicate(event))
             return;
         event->SetReceiver(g_nullId);
         ++removed;
@@ -176,7 +199,11 @@ uint32_t CScheduler::RemoveEvents(uint32_t type, const ObjectId& receiver,
         DebugPrint("Scheduler: Event removed! (%s, Receiver %d.%d, Timestamp %d-%d-%d\n",
                    GetEventTypeName(*event).c_str(), receiver.type,
                    static_cast<int>(receiver.number), due.year, due.month, due.day);
-    });
+    };
+    for (const auto& event : m_ready)
+        if (event->GetType() == type && event->GetReceiver() == receiver)
+            mark(event.get());
+    ForEachQueuedAs(type, receiver, mark);
     return removed;
 }
 

@@ -56,13 +56,24 @@ public:
     // right subtree.
     void ForEach(const std::function<void(COVEvent*)>& function) const;
 
+protected:
+    // Calls the function, in no order the caller may rely on, on every
+    // message that was queued with the type and receiver and still has that
+    // receiver.
+    template <class Function>
+    void ForEachQueuedAs(uint32_t type, const ObjectId& receiver, const Function& function) const;
+
 private:
     // The due date is kept beside its message as a key that orders like
     // (year, month, day), and as its day count for the question whether it
-    // is due: a queued message's date never changes.
+    // is due: a queued message's date never changes. So are its type and
+    // the receiver it was queued with, which a queued message only ever
+    // trades for the null receiver.
     struct Node {
         int32_t key;
         int32_t dueDays;
+        uint32_t type;
+        ObjectId receiver;
         std::unique_ptr<COVEvent> event;
     };
 
@@ -111,6 +122,7 @@ public:
     // Every queued message of the type and receiver for which the predicate
     // answers true gets the null receiver, so that it is dropped when it
     // runs; the heap's order is not touched. Answers how many were marked.
+    // The predicate only reads: the messages are asked in no fixed order.
     uint32_t RemoveEvents(uint32_t type, const ObjectId& receiver,
                           const std::function<bool(COVEvent*)>& predicate);
 

@@ -21,6 +21,7 @@ public:
     // Sets the objective and the priority (below 0: not worth it).
     virtual void Evaluate(CProvince* province, CTerritory* territory) = 0;
     virtual CProvince* GetObjective() const = 0;
+    CAIMilitaryPlan* AsMilitaryPlan() override { return this; }
 };
 
 class AICombat : public CAIMilitaryPlan {

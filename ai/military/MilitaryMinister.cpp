@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -45,7 +47,33 @@ std::vector<CProvince*> ProvincesOf(const CTerritory* territory) {
 }
 
 CAIMilitaryPlan* AsMilitaryPlan(CAIAgent* agent) {
-    return dynamic_cast<CAIMilitaryPlan*>(agent);
+    CAIPlan* plan = agent ? agent->AsPlan() : nullptr;
+    CAIMilitaryPlan* military = plan ? plan->AsMilitaryPlan() : nullptr;
+#ifndef NDEBUG
+    // A debug build asks the type itself: the plans answer as it does.
+    if (military != dynamic_cast<CAIMilitaryPlan*>(agent)) {
+        std::fprintf(stderr, "an agent answers wrongly whether it is a military plan\n");
+        std::abort();
+    }
+#endif
+    return military;
+}
+
+// The first running military plan among the children, the defence left
+// out, for which `found` answers true, in the children's order; null when
+// none. Gathers nothing: only for a `found` that leaves the children as they
+// are.
+template <class Found>
+CAIMilitaryPlan* FirstRunningMilitaryPlan(const CLinkedList<CAIAgent>& children, Found found) {
+    CLinkedList<CAIAgent>::CListPosition node = nullptr;
+    for (children.GetHeadPosition(node); node; CLinkedList<CAIAgent>::MoveNext(node)) {
+        if (node->removed)
+            continue;
+        CAIMilitaryPlan* plan = AsMilitaryPlan(node->item);
+        if (plan && plan->GetPlanType() != AIPLAN_DEFEND && found(plan))
+            return plan;
+    }
+    return nullptr;
 }
 
 float PlanPriority(const CAIPlan* plan) {
@@ -188,16 +216,6 @@ bool CAIMilitaryMinister::OfferFleet(CUnit* fleet) {
     return OfferArmy(fleet);
 }
 
-std::vector<CAIPlan*> CAIMilitaryMinister::RunningMilitaryPlans() const {
-    std::vector<CAIPlan*> plans;
-    const_cast<CLinkedList<CAIAgent>&>(children).ForEach([&plans](CAIAgent* child) {
-        CAIMilitaryPlan* plan = AsMilitaryPlan(child);
-        if (plan && plan->GetPlanType() != AIPLAN_DEFEND)
-            plans.push_back(plan);
-    });
-    return plans;
-}
-
 CAIDefendPlan* CAIMilitaryMinister::RunningDefence() const {
     CAIDefendPlan* found = nullptr;
     const_cast<CLinkedList<CAIAgent>&>(children).ForEach([&found](CAIAgent* child) {
@@ -234,9 +252,11 @@ bool CAIMilitaryMinister::QueuePlan(CAIMilitaryPlan* plan) {
 
 void CAIMilitaryMinister::LaunchQueuedPlans() {
     CAIPlan* weakest = nullptr;
-    for (CAIPlan* plan : RunningMilitaryPlans())
+    FirstRunningMilitaryPlan(children, [&weakest](CAIMilitaryPlan* plan) {
         if (!weakest || PlanPriority(plan) < PlanPriority(weakest))
             weakest = plan;
+        return false;
+    });
     for (int32_t i = 0; i < queueCount; ++i) {
         CAIMilitaryPlan*& plan = queue[static_cast<size_t>(i)];
         if (!plan)
@@ -260,9 +280,10 @@ void CAIMilitaryMinister::LaunchQueuedPlans() {
 CAIPlan* CAIMilitaryMinister::FindPlanFor(const CProvince* province) {
     if (!province)
         return nullptr;
-    for (CAIPlan* plan : RunningMilitaryPlans())
-        if (static_cast<CAIMilitaryPlan*>(plan)->GetObjective() == province)
-            return plan;
+    if (CAIPlan* plan = FirstRunningMilitaryPlan(children, [province](CAIMilitaryPlan* plan) {
+            return plan->GetObjective() == province;
+        }))
+        return plan;
     for (int32_t i = 0; i < kMinisterQueueLength; ++i) {
         CAIMilitaryPlan* plan = queue[static_cast<size_t>(i)];
         const CProvince* objective = plan ? plan->GetObjective() : nullptr;
@@ -283,11 +304,9 @@ bool CAIMilitaryMinister::ProposePlans(int32_t kind, const CTemplateList<CProvin
     bool queued = false;
     for (CProvince* p : list) {
         if (kind == KIND_INVASION) {
-            bool aimed = false;
-            for (CAIPlan* plan : RunningMilitaryPlans())
-                aimed = aimed || (plan->GetPlanType() == AIPLAN_INVASION &&
-                                  static_cast<CAIMilitaryPlan*>(plan)->GetObjective() == p);
-            if (aimed)
+            if (FirstRunningMilitaryPlan(children, [p](CAIMilitaryPlan* plan) {
+                    return plan->GetPlanType() == AIPLAN_INVASION && plan->GetObjective() == p;
+                }))
                 continue;
         } else if (p == excluded || FindPlanFor(p)) {
             continue;
@@ -334,14 +353,13 @@ bool CAIMilitaryMinister::OfferUnitToPlans(CUnit* unit) {
         float distance;
     };
     std::vector<Entry> entries;
-    for (CAIPlan* plan : RunningMilitaryPlans()) {
-        if (entries.size() >= 100)
-            break;
+    FirstRunningMilitaryPlan(children, [&](CAIMilitaryPlan* plan) {
         if (!plan->IsActive() || plan->HasRejected(unit))
-            continue;
-        const CProvince* objective = static_cast<CAIMilitaryPlan*>(plan)->GetObjective();
+            return false;
+        const CProvince* objective = plan->GetObjective();
         entries.push_back({plan, at && objective ? SquaredDistance(*at, *objective) : 0.0f});
-    }
+        return entries.size() >= 100;
+    });
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.distance < b.distance; });
     for (const Entry& entry : entries) {
@@ -737,12 +755,11 @@ void CAIAdmiral::OnBlockade(int32_t id, int32_t value) {
         ProposePlanFor(KIND_BREAKBLOCKADE, zone);
         return;
     }
-    for (CAIPlan* plan : RunningMilitaryPlans())
-        if (plan->GetPlanType() == AIPLAN_BREAKBLOCKADE && plan->IsActive() &&
-            static_cast<CAIMilitaryPlan*>(plan)->GetObjective() == zone) {
-            plan->Cancel();
-            return;
-        }
+    if (CAIPlan* plan = FirstRunningMilitaryPlan(children, [zone](CAIMilitaryPlan* plan) {
+            return plan->GetPlanType() == AIPLAN_BREAKBLOCKADE && plan->IsActive() &&
+                   plan->GetObjective() == zone;
+        }))
+        plan->Cancel();
 }
 
 float CAIAdmiral::EvaluateThreat(const CProvince& province) {

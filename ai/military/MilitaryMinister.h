@@ -104,9 +104,6 @@ public:
 protected:
     void DeletePrototypes();
     void DeleteQueue();
-    // The running child plans that are military plans, defence plans left
-    // out.
-    std::vector<CAIPlan*> RunningMilitaryPlans() const;
     // The running defence plan, null when none.
     CAIDefendPlan* RunningDefence() const;
     bool IsOwnCountry(int32_t number) const;
