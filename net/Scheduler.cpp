@@ -35,30 +35,34 @@ CDate CurrentGameDate() {
 
 void CEventHeap::Insert(std::unique_ptr<COVEvent> event) {
     const CDate due = event->GetDueDate();
-    const uint32_t type = event->GetType();
-    const ObjectId receiver = event->GetReceiver();
-    m_nodes.push_back(Node{DueKey(due), due.GetDayCount(), type, receiver, std::move(event)});
+    Node node{DueKey(due), due.GetDayCount(), event->GetType(), event->GetReceiver().number,
+              nullptr};
+    m_nodes.push_back(node);
+    node.event = event.release();
     // Back up the path from the new position to the root: a message rises
     // only past a strictly later one, so it never passes an earlier-posted
-    // message of the same date on its path.
-    for (size_t position = m_nodes.size(); position > 1; position /= 2) {
-        Node& child = m_nodes[position - 1];
-        Node& parent = m_nodes[position / 2 - 1];
-        if (child.key < parent.key)
-            std::swap(child, parent);
+    // message of the same date on its path. The later ones move down a step
+    // each into the place the message leaves.
+    size_t position = m_nodes.size();
+    for (; position > 1; position /= 2) {
+        const Node& parent = m_nodes[position / 2 - 1];
+        if (!(node.key < parent.key))
+            break;
+        m_nodes[position - 1] = parent;
     }
+    m_nodes[position - 1] = node;
 }
 
 std::unique_ptr<COVEvent> CEventHeap::PopTop() {
     if (m_nodes.empty())
         return nullptr;
     // The last position leaves the tree; its message sinks from the root.
-    Node last = std::move(m_nodes.back());
+    const Node last = m_nodes.back();
     m_nodes.pop_back();
     if (m_nodes.empty())
-        return std::move(last.event);
+        return std::unique_ptr<COVEvent>(last.event);
 
-    std::unique_ptr<COVEvent> top = std::move(m_nodes.front().event);
+    std::unique_ptr<COVEvent> top(m_nodes.front().event);
     const size_t count = m_nodes.size();
     size_t position = 1;
     for (;;) {
@@ -71,11 +75,17 @@ std::unique_ptr<COVEvent> CEventHeap::PopTop() {
             candidate = left + 1;
         if (!(m_nodes[candidate - 1].key < last.key))
             break;
-        m_nodes[position - 1] = std::move(m_nodes[candidate - 1]);
+        m_nodes[position - 1] = m_nodes[candidate - 1];
         position = candidate;
     }
-    m_nodes[position - 1] = std::move(last);
+    m_nodes[position - 1] = last;
     return top;
+}
+
+void CEventHeap::Clear() {
+    for (const Node& node : m_nodes)
+        delete node.event;
+    m_nodes.clear();
 }
 
 void CEventHeap::ForEach(const std::function<void(COVEvent*)>& function) const {
@@ -86,7 +96,7 @@ void CEventHeap::ForEach(const std::function<void(COVEvent*)>& function) const {
     while (!stack.empty()) {
         const size_t position = stack.back();
         stack.pop_back();
-        function(m_nodes[position - 1].event.get());
+        function(m_nodes[position - 1].event);
         if (2 * position + 1 <= m_nodes.size())
             stack.push_back(2 * position + 1);
         if (2 * position <= m_nodes.size())
@@ -103,13 +113,15 @@ void CEventHeap::ForEachQueuedAs(uint32_t type, const ObjectId& receiver,
 #ifndef NDEBUG
         // A debug build checks what was kept against the message.
         const ObjectId now = node.event->GetReceiver();
-        if (node.type != node.event->GetType() || !(now == node.receiver || now.IsNull())) {
+        if (node.type != node.event->GetType() ||
+            !(now.number == node.receiverNumber || now.IsNull())) {
             std::fprintf(stderr, "a queued message changed its type or receiver\n");
             std::abort();
         }
 #endif
-        if (node.type == type && node.receiver == receiver && node.event->GetReceiver() == receiver)
-            function(node.event.get());
+        if (node.type == type && node.receiverNumber == receiver.number &&
+            node.event->GetReceiver() == receiver)
+            function(node.event);
     }
 }
 
