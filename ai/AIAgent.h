@@ -70,6 +70,14 @@ public:
     // The types subscribed to and not left since, one bit per type.
     uint64_t SubscribedTypes() const { return m_subscribedTypes; }
 
+    // Which listeners the walks of the moved notices (types 0 and 1) may
+    // pass over for a unit's move without calling them (ai/AINotify.cpp): a
+    // military minister or a combat plan whose own check, kept beside its
+    // handlers, says the move can do nothing there. Every other listener is
+    // called.
+    enum class MoveHearing : uint8_t { Every, Minister, CombatPlan };
+    MoveHearing GetMoveHearing() const { return m_moveHearing; }
+
     // --- the notification handlers, in notification-slot order; all empty
     // here (ai/AINotify.h names the type of each) ---
     virtual void OnArmyMoved(CUnit& army) { (void)army; }
@@ -113,9 +121,15 @@ public:
     virtual void OnMerchantPlaced(int32_t a, int32_t b) { (void)a, (void)b; }
     virtual void OnLeaderEvent(int32_t a, int32_t b) { (void)a, (void)b; }
 
+protected:
+    // Set by the class whose check it names, and set back to Every as its
+    // part of the listener is destroyed.
+    void SetMoveHearing(MoveHearing hearing) { m_moveHearing = hearing; }
+
 private:
     friend struct CAIListenerEntries;
     uint64_t m_subscribedTypes = 0;
+    MoveHearing m_moveHearing = MoveHearing::Every;
     // The entries Subscribe filed for the listener, one per type, and the
     // generation of the lists they were filed in (ai/AINotify.cpp keeps
     // them): leaving a list needs no search of it.

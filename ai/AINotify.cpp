@@ -7,6 +7,8 @@
 
 #include "ai/AICountry.h"
 #include "ai/king/King.h"
+#include "ai/military/AICombat.h"
+#include "ai/military/MilitaryMinister.h"
 #include "country/core/Country.h"
 #include "country/core/CountryList.h"
 #include "country/diplomacy/Alliance.h"
@@ -259,11 +261,46 @@ void NotifyAIListeners4(uint32_t type,
     WalkListeners(type, [&](CAIEventListener& l) { (l.*handler)(a, b, c, d); });
 }
 
+namespace {
+
+// The moved notices (OnArmyMoved, OnFleetMoved) go to every military minister and
+// combat plan of every country; each acts only on its own units and on the
+// moves into its territory or onto its objective, as its own check says.
+bool MayHearMove(CAIEventListener& listener, const CUnit& unit) {
+    using Hearing = CAIEventListener::MoveHearing;
+    switch (listener.GetMoveHearing()) {
+    case Hearing::Minister:
+#ifndef NDEBUG
+        if (!dynamic_cast<CAIMilitaryMinister*>(&listener))
+            ListenerRecordFault("a listener heard as a minister is none", 0);
+#endif
+        return static_cast<CAIMilitaryMinister&>(listener).MayHearMoveOf(unit);
+    case Hearing::CombatPlan:
+#ifndef NDEBUG
+        if (!dynamic_cast<AICombat*>(&listener))
+            ListenerRecordFault("a listener heard as a combat plan is none", 0);
+#endif
+        return static_cast<AICombat&>(listener).MayHearMoveOf(unit);
+    case Hearing::Every:
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
 void NotifyUnitAI(uint32_t type, void (CAIEventListener::*handler)(CUnit&), CUnit& unit) {
     if (!IsHost())
         return;
     if (CAIAgent* agent = unit.GetAIAgent())
         (agent->*handler)(unit);
+    if (handler == &CAIEventListener::OnArmyMoved || handler == &CAIEventListener::OnFleetMoved) {
+        WalkListeners(type, [&](CAIEventListener& l) {
+            if (MayHearMove(l, unit))
+                (l.*handler)(unit);
+        });
+        return;
+    }
     WalkListeners(type, [&](CAIEventListener& l) { (l.*handler)(unit); });
 }
 

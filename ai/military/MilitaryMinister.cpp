@@ -90,6 +90,7 @@ bool IsHostile(const CCountry* country, const CCountry* other) {
 // The common minister
 
 CAIMilitaryMinister::~CAIMilitaryMinister() {
+    SetMoveHearing(MoveHearing::Every);
     DeletePrototypes();
     DeleteQueue();
     DetachUnits(m_armies);
@@ -148,6 +149,7 @@ bool CAIMilitaryMinister::IsOwnCountry(int32_t number) const {
 }
 
 void CAIMilitaryMinister::StartMinister(CTerritory* territory) {
+    SetMoveHearing(MoveHearing::Minister);
     m_territory = territory;
     maxPlans = 4;
     ChooseHomeProvince();
@@ -404,6 +406,13 @@ void CAIMilitaryMinister::OnProvinceOwnerChanged(int32_t, int32_t id) {
         return;
     if (province == homeProvince || province->GetOwner() == country)
         ChooseHomeProvince();
+}
+
+bool CAIMilitaryMinister::MayHearMoveOf(const CUnit& unit) const {
+    if (unit.GetAIAgent() == this)
+        return true;
+    const CProvince* at = ProvinceById(unit.GetLocation());
+    return at && m_territory && at->territory == m_territory;
 }
 
 void CAIMilitaryMinister::ReportEnemyUnit(CUnit& unit) {
