@@ -16,6 +16,7 @@
 #include "country/core/Country.h"
 #include "country/core/CountryList.h"
 #include "engine/CriticalError.h"
+#include "engine/ListWalk.h"
 #include "military/combat/Battle.h"
 #include "military/units/LandUnit.h"
 #include "world/Province.h"
@@ -297,10 +298,12 @@ CAIPlan* CAIMilitaryMinister::FindPlanFor(const CProvince* province) {
 
 bool CAIMilitaryMinister::ProposePlans(int32_t kind, const CTemplateList<CProvince>& provinces,
                                        CProvince* excluded) {
+    // Each province once, at its first place (a territory's list is short).
     std::vector<CProvince*> list;
-    std::set<int32_t> visited;
-    const_cast<CTemplateList<CProvince>&>(provinces).ForEach([&](CProvince* p) {
-        if (p && visited.insert(p->GetNumber()).second)
+    ForEachInPlace(provinces, [&list](CProvince* p) {
+        if (p && std::none_of(list.begin(), list.end(), [p](const CProvince* listed) {
+                return listed->GetNumber() == p->GetNumber();
+            }))
             list.push_back(p);
     });
     bool queued = false;
