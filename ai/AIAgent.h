@@ -70,13 +70,13 @@ public:
     // The types subscribed to and not left since, one bit per type.
     uint64_t SubscribedTypes() const { return m_subscribedTypes; }
 
-    // Which listeners the walks of the moved notices (types 0 and 1) may
-    // pass over for a unit's move without calling them (ai/AINotify.cpp): a
-    // military minister or a combat plan whose own check, kept beside its
-    // handlers, says the move can do nothing there. Every other listener is
-    // called.
-    enum class MoveHearing : uint8_t { Every, Minister, CombatPlan };
-    MoveHearing GetMoveHearing() const { return m_moveHearing; }
+    // Which listeners some walks may pass over without calling them
+    // (ai/AINotify.cpp): those of the moved notices (types 0 and 1) a
+    // military minister or a combat plan, those of the threat reports a
+    // diplomacy minister, whose own check, kept beside its handlers, says
+    // the notice can do nothing there. Every other listener is called.
+    enum class Hearing : uint8_t { Every, MilitaryMinister, CombatPlan, DiplomacyMinister };
+    Hearing GetHearing() const { return m_hearing; }
 
     // --- the notification handlers, in notification-slot order; all empty
     // here (ai/AINotify.h names the type of each) ---
@@ -124,12 +124,12 @@ public:
 protected:
     // Set by the class whose check it names, and set back to Every as its
     // part of the listener is destroyed.
-    void SetMoveHearing(MoveHearing hearing) { m_moveHearing = hearing; }
+    void SetHearing(Hearing hearing) { m_hearing = hearing; }
 
 private:
     friend struct CAIListenerEntries;
     uint64_t m_subscribedTypes = 0;
-    MoveHearing m_moveHearing = MoveHearing::Every;
+    Hearing m_hearing = Hearing::Every;
     // The entries Subscribe filed for the listener, one per type, and the
     // generation of the lists they were filed in (ai/AINotify.cpp keeps
     // them): leaving a list needs no search of it.

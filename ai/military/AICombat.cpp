@@ -86,7 +86,7 @@ float GarrisonRatio(const CSiegeCombat& siege) {
 // The combat plan base
 
 AICombat::~AICombat() {
-    SetMoveHearing(MoveHearing::Every);
+    SetHearing(Hearing::Every);
 }
 
 CAIAgent* AICombat::Minister() const {
@@ -110,7 +110,7 @@ void AICombat::ReturnToMinister(CUnit* unit) {
 }
 
 void AICombat::Start() {
-    SetMoveHearing(MoveHearing::CombatPlan);
+    SetHearing(Hearing::CombatPlan);
     CAIPlan::Start();
     Subscribe(kNoticePeace, true);
     Subscribe(kNoticeCombat, true);

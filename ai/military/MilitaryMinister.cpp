@@ -91,7 +91,7 @@ bool IsHostile(const CCountry* country, const CCountry* other) {
 // The common minister
 
 CAIMilitaryMinister::~CAIMilitaryMinister() {
-    SetMoveHearing(MoveHearing::Every);
+    SetHearing(Hearing::Every);
     DeletePrototypes();
     DeleteQueue();
     DetachUnits(m_armies);
@@ -150,7 +150,7 @@ bool CAIMilitaryMinister::IsOwnCountry(int32_t number) const {
 }
 
 void CAIMilitaryMinister::StartMinister(CTerritory* territory) {
-    SetMoveHearing(MoveHearing::Minister);
+    SetHearing(Hearing::MilitaryMinister);
     m_territory = territory;
     maxPlans = 4;
     ChooseHomeProvince();
