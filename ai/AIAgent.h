@@ -70,6 +70,14 @@ public:
     // The types subscribed to and not left since, one bit per type.
     uint64_t SubscribedTypes() const { return m_subscribedTypes; }
 
+    // Which listeners some walks may pass over without calling them
+    // (ai/AINotify.cpp): those of the moved notices (types 0 and 1) a
+    // military minister or a combat plan, those of the threat reports a
+    // diplomacy minister, whose own check, kept beside its handlers, says
+    // the notice can do nothing there. Every other listener is called.
+    enum class Hearing : uint8_t { Every, MilitaryMinister, CombatPlan, DiplomacyMinister };
+    Hearing GetHearing() const { return m_hearing; }
+
     // --- the notification handlers, in notification-slot order; all empty
     // here (ai/AINotify.h names the type of each) ---
     virtual void OnArmyMoved(CUnit& army) { (void)army; }
@@ -113,9 +121,15 @@ public:
     virtual void OnMerchantPlaced(int32_t a, int32_t b) { (void)a, (void)b; }
     virtual void OnLeaderEvent(int32_t a, int32_t b) { (void)a, (void)b; }
 
+protected:
+    // Set by the class whose check it names, and set back to Every as its
+    // part of the listener is destroyed.
+    void SetHearing(Hearing hearing) { m_hearing = hearing; }
+
 private:
     friend struct CAIListenerEntries;
     uint64_t m_subscribedTypes = 0;
+    Hearing m_hearing = Hearing::Every;
     // The entries Subscribe filed for the listener, one per type, and the
     // generation of the lists they were filed in (ai/AINotify.cpp keeps
     // them): leaving a list needs no search of it.

@@ -6,7 +6,10 @@
 #include <cstdlib>
 
 #include "ai/AICountry.h"
+#include "ai/diplomacy/DiplomacyAgents.h"
 #include "ai/king/King.h"
+#include "ai/military/AICombat.h"
+#include "ai/military/MilitaryMinister.h"
 #include "country/core/Country.h"
 #include "country/core/CountryList.h"
 #include "country/diplomacy/Alliance.h"
@@ -234,6 +237,48 @@ template <class Call> void WalkListeners(uint32_t type, const Call& call) {
 
 } // namespace
 
+namespace {
+
+// The moved notices (OnArmyMoved, OnFleetMoved) go to every military
+// minister and combat plan of every country; each acts only on its own units
+// and on the moves into its territory or onto its objective, as its own
+// check says.
+bool MayHearMove(CAIEventListener& listener, const CUnit& unit) {
+    using Hearing = CAIEventListener::Hearing;
+    switch (listener.GetHearing()) {
+    case Hearing::MilitaryMinister:
+#ifndef NDEBUG
+        if (!dynamic_cast<CAIMilitaryMinister*>(&listener))
+            ListenerRecordFault("a listener heard as a military minister is none", 0);
+#endif
+        return static_cast<CAIMilitaryMinister&>(listener).MayHearMoveOf(unit);
+    case Hearing::CombatPlan:
+#ifndef NDEBUG
+        if (!dynamic_cast<AICombat*>(&listener))
+            ListenerRecordFault("a listener heard as a combat plan is none", 0);
+#endif
+        return static_cast<AICombat&>(listener).MayHearMoveOf(unit);
+    case Hearing::Every:
+    case Hearing::DiplomacyMinister:
+        break;
+    }
+    return true;
+}
+
+// A threat report goes to the diplomacy ministers of every country; only
+// the reporting country's acts on it.
+bool MayHearThreat(CAIEventListener& listener, int32_t reporter) {
+    if (listener.GetHearing() != CAIEventListener::Hearing::DiplomacyMinister)
+        return true;
+#ifndef NDEBUG
+    if (!dynamic_cast<CAIDiplomacyMinister*>(&listener))
+        ListenerRecordFault("a listener heard as a diplomacy minister is none", 20);
+#endif
+    return static_cast<CAIDiplomacyMinister&>(listener).MayHearThreatTo(reporter);
+}
+
+} // namespace
+
 void NotifyAIListenersWith(uint32_t type, const std::function<void(CAIEventListener&)>& call) {
     WalkListeners(type, call);
 }
@@ -256,6 +301,13 @@ void NotifyAIListeners3(uint32_t type,
 void NotifyAIListeners4(uint32_t type,
                         void (CAIEventListener::*handler)(int32_t, int32_t, int32_t, int32_t),
                         int32_t a, int32_t b, int32_t c, int32_t d) {
+    if (handler == &CAIEventListener::OnThreatReport) {
+        WalkListeners(type, [&](CAIEventListener& l) {
+            if (MayHearThreat(l, a))
+                (l.*handler)(a, b, c, d);
+        });
+        return;
+    }
     WalkListeners(type, [&](CAIEventListener& l) { (l.*handler)(a, b, c, d); });
 }
 
@@ -264,6 +316,13 @@ void NotifyUnitAI(uint32_t type, void (CAIEventListener::*handler)(CUnit&), CUni
         return;
     if (CAIAgent* agent = unit.GetAIAgent())
         (agent->*handler)(unit);
+    if (handler == &CAIEventListener::OnArmyMoved || handler == &CAIEventListener::OnFleetMoved) {
+        WalkListeners(type, [&](CAIEventListener& l) {
+            if (MayHearMove(l, unit))
+                (l.*handler)(unit);
+        });
+        return;
+    }
     WalkListeners(type, [&](CAIEventListener& l) { (l.*handler)(unit); });
 }
 

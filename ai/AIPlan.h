@@ -11,6 +11,8 @@
 #include "ai/AIAgent.h"
 #include "engine/Date.h"
 
+class CAIMilitaryPlan;
+
 // The plan types.
 enum AIPlanType : int32_t {
     AIPLAN_GATHERARMIES = 0,
@@ -94,6 +96,8 @@ public:
     CAIKing* GetKing() override { return owner; }
     bool IsPlan() const override { return true; }
     CAIPlan* AsPlan() override { return this; }
+    // The plan as a military plan (an objective's plan), null for another.
+    virtual CAIMilitaryPlan* AsMilitaryPlan() { return nullptr; }
     const char* GetName() const override { return GetPlanTypeName(GetPlanType()); }
     void OnPlanFailed(CAIAgent* child) override;
     float GetRequestPriority() const override { return root->priority; }

@@ -1,5 +1,7 @@
 #include "net/Scheduler.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include "engine/CriticalError.h"
@@ -33,28 +35,34 @@ CDate CurrentGameDate() {
 
 void CEventHeap::Insert(std::unique_ptr<COVEvent> event) {
     const CDate due = event->GetDueDate();
-    m_nodes.push_back(Node{DueKey(due), due.GetDayCount(), std::move(event)});
+    Node node{DueKey(due), due.GetDayCount(), event->GetType(), event->GetReceiver().number,
+              nullptr};
+    m_nodes.push_back(node);
+    node.event = event.release();
     // Back up the path from the new position to the root: a message rises
     // only past a strictly later one, so it never passes an earlier-posted
-    // message of the same date on its path.
-    for (size_t position = m_nodes.size(); position > 1; position /= 2) {
-        Node& child = m_nodes[position - 1];
-        Node& parent = m_nodes[position / 2 - 1];
-        if (child.key < parent.key)
-            std::swap(child, parent);
+    // message of the same date on its path. The later ones move down a step
+    // each into the place the message leaves.
+    size_t position = m_nodes.size();
+    for (; position > 1; position /= 2) {
+        const Node& parent = m_nodes[position / 2 - 1];
+        if (!(node.key < parent.key))
+            break;
+        m_nodes[position - 1] = parent;
     }
+    m_nodes[position - 1] = node;
 }
 
 std::unique_ptr<COVEvent> CEventHeap::PopTop() {
     if (m_nodes.empty())
         return nullptr;
     // The last position leaves the tree; its message sinks from the root.
-    Node last = std::move(m_nodes.back());
+    const Node last = m_nodes.back();
     m_nodes.pop_back();
     if (m_nodes.empty())
-        return std::move(last.event);
+        return std::unique_ptr<COVEvent>(last.event);
 
-    std::unique_ptr<COVEvent> top = std::move(m_nodes.front().event);
+    std::unique_ptr<COVEvent> top(m_nodes.front().event);
     const size_t count = m_nodes.size();
     size_t position = 1;
     for (;;) {
@@ -67,11 +75,17 @@ std::unique_ptr<COVEvent> CEventHeap::PopTop() {
             candidate = left + 1;
         if (!(m_nodes[candidate - 1].key < last.key))
             break;
-        m_nodes[position - 1] = std::move(m_nodes[candidate - 1]);
+        m_nodes[position - 1] = m_nodes[candidate - 1];
         position = candidate;
     }
-    m_nodes[position - 1] = std::move(last);
+    m_nodes[position - 1] = last;
     return top;
+}
+
+void CEventHeap::Clear() {
+    for (const Node& node : m_nodes)
+        delete node.event;
+    m_nodes.clear();
 }
 
 void CEventHeap::ForEach(const std::function<void(COVEvent*)>& function) const {
@@ -82,11 +96,32 @@ void CEventHeap::ForEach(const std::function<void(COVEvent*)>& function) const {
     while (!stack.empty()) {
         const size_t position = stack.back();
         stack.pop_back();
-        function(m_nodes[position - 1].event.get());
+        function(m_nodes[position - 1].event);
         if (2 * position + 1 <= m_nodes.size())
             stack.push_back(2 * position + 1);
         if (2 * position <= m_nodes.size())
             stack.push_back(2 * position);
+    }
+}
+
+template <class Function>
+void CEventHeap::ForEachQueuedAs(uint32_t type, const ObjectId& receiver,
+                                 const Function& function) const {
+    // The heap's messages are passed over by the type and receiver kept
+    // beside them, not read one by one.
+    for (const Node& node : m_nodes) {
+#ifndef NDEBUG
+        // A debug build checks what was kept against the message.
+        const ObjectId now = node.event->GetReceiver();
+        if (node.type != node.event->GetType() ||
+            !(now.number == node.receiverNumber || now.IsNull())) {
+            std::fprintf(stderr, "a queued message changed its type or receiver\n");
+            std::abort();
+        }
+#endif
+        if (node.type == type && node.receiverNumber == receiver.number &&
+            node.event->GetReceiver() == receiver)
+            function(node.event);
     }
 }
 
@@ -167,8 +202,8 @@ void CScheduler::ForEachEvent(const std::function<void(COVEvent*)>& function) co
 uint32_t CScheduler::RemoveEvents(uint32_t type, const ObjectId& receiver,
                                   const std::function<bool(COVEvent*)>& predicate) {
     uint32_t removed = 0;
-    ForEachEvent([&](COVEvent* event) {
-        if (event->GetType() != type || !(event->GetReceiver() == receiver) || !predicate(event))
+    const auto mark = [&](COVEvent* event) {
+        if (!predicate(event))
             return;
         event->SetReceiver(g_nullId);
         ++removed;
@@ -176,7 +211,11 @@ uint32_t CScheduler::RemoveEvents(uint32_t type, const ObjectId& receiver,
         DebugPrint("Scheduler: Event removed! (%s, Receiver %d.%d, Timestamp %d-%d-%d\n",
                    GetEventTypeName(*event).c_str(), receiver.type,
                    static_cast<int>(receiver.number), due.year, due.month, due.day);
-    });
+    };
+    for (const auto& event : m_ready)
+        if (event->GetType() == type && event->GetReceiver() == receiver)
+            mark(event.get());
+    ForEachQueuedAs(type, receiver, mark);
     return removed;
 }
 

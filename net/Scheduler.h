@@ -34,10 +34,10 @@ public:
     CEventHeap() = default;
     CEventHeap(const CEventHeap&) = delete;
     CEventHeap& operator=(const CEventHeap&) = delete;
-    virtual ~CEventHeap() = default;
+    virtual ~CEventHeap() { Clear(); }
 
     // The root's message (the earliest), or null.
-    COVEvent* Peek() const { return m_nodes.empty() ? nullptr : m_nodes.front().event.get(); }
+    COVEvent* Peek() const { return m_nodes.empty() ? nullptr : m_nodes.front().event; }
     // Whether the root's due date has come on the day of the given day count
     // (CDate::GetDayCount); false when empty. Reads the key kept in the heap,
     // not the message.
@@ -51,19 +51,32 @@ public:
     // Removes and answers the root's message; null when empty.
     std::unique_ptr<COVEvent> PopTop();
     // Deletes every message.
-    void Clear() { m_nodes.clear(); }
+    void Clear();
     // Calls the function on every message in pre-order: node, left subtree,
     // right subtree.
     void ForEach(const std::function<void(COVEvent*)>& function) const;
 
+protected:
+    // Calls the function, in no order the caller may rely on, on every
+    // message that was queued with the type and receiver and still has that
+    // receiver.
+    template <class Function>
+    void ForEachQueuedAs(uint32_t type, const ObjectId& receiver, const Function& function) const;
+
 private:
     // The due date is kept beside its message as a key that orders like
     // (year, month, day), and as its day count for the question whether it
-    // is due: a queued message's date never changes.
+    // is due: a queued message's date never changes. So are its type and
+    // the number of the receiver it was queued with (a queued message only
+    // ever trades its receiver for the null one). The node owns its
+    // message: a plain pointer, so that the steps of the heap move nodes as
+    // bare copies.
     struct Node {
         int32_t key;
         int32_t dueDays;
-        std::unique_ptr<COVEvent> event;
+        uint32_t type;
+        uint32_t receiverNumber;
+        COVEvent* event;
     };
 
     // m_nodes[p - 1] holds position p.
@@ -111,6 +124,7 @@ public:
     // Every queued message of the type and receiver for which the predicate
     // answers true gets the null receiver, so that it is dropped when it
     // runs; the heap's order is not touched. Answers how many were marked.
+    // The predicate only reads: the messages are asked in no fixed order.
     uint32_t RemoveEvents(uint32_t type, const ObjectId& receiver,
                           const std::function<bool(COVEvent*)>& predicate);
 

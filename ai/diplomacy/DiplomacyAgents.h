@@ -116,6 +116,7 @@ private:
 class CAIDiplomacyMinister : public CAIStandingAgent {
 public:
     using CAIStandingAgent::CAIStandingAgent;
+    ~CAIDiplomacyMinister() override;
     const char* GetName() const override { return "Diplomacy Minister"; }
 
     // At most this many plans at a time.
@@ -144,6 +145,12 @@ public:
     void OnPeace(int32_t a, int32_t b) override;
     void OnWar(int32_t attacker, int32_t defender) override;
     void OnThreatReport(int32_t a, int32_t b, int32_t c, int32_t d) override;
+    // Whether OnThreatReport can do anything for a report of the country:
+    // only for the minister's own. The walks of the reports pass over the
+    // minister otherwise.
+    bool MayHearThreatTo(int32_t reporter) const {
+        return country && reporter == static_cast<int32_t>(Self());
+    }
     void OnSettlementChanged(int32_t country, int32_t province) override;
     void OnMerchantPlaced(int32_t country, int32_t province) override;
     void OnReligionChanged(int32_t country) override;

@@ -311,7 +311,12 @@ int32_t CAIDiplomacyMinister::NextTimerDelay() {
     return first + GameRand() % (k * 12);
 }
 
+CAIDiplomacyMinister::~CAIDiplomacyMinister() {
+    SetHearing(Hearing::Every);
+}
+
 void CAIDiplomacyMinister::Start() {
+    SetHearing(Hearing::DiplomacyMinister);
     active = true;
     for (uint32_t type : kMinisterNotices)
         Subscribe(type, false);

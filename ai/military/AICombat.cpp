@@ -85,7 +85,9 @@ float GarrisonRatio(const CSiegeCombat& siege) {
 // ---------------------------------------------------------------------------
 // The combat plan base
 
-AICombat::~AICombat() = default;
+AICombat::~AICombat() {
+    SetHearing(Hearing::Every);
+}
 
 CAIAgent* AICombat::Minister() const {
     CAIAgent* agent = parent;
@@ -108,6 +110,7 @@ void AICombat::ReturnToMinister(CUnit* unit) {
 }
 
 void AICombat::Start() {
+    SetHearing(Hearing::CombatPlan);
     CAIPlan::Start();
     Subscribe(kNoticePeace, true);
     Subscribe(kNoticeCombat, true);
@@ -250,6 +253,11 @@ void AICombat::OnArrival(CUnit& unit) {
     if (onLand && KeepsGoing())
         return;
     Succeed();
+}
+
+bool AICombat::MayHearMoveOf(const CUnit& unit) const {
+    return active && (unit.GetAIAgent() == this ||
+                      (objective && unit.GetLocation() == objective->GetNumber()));
 }
 
 void AICombat::OnArmyMoved(CUnit& army) {

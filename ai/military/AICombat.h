@@ -21,6 +21,7 @@ public:
     // Sets the objective and the priority (below 0: not worth it).
     virtual void Evaluate(CProvince* province, CTerritory* territory) = 0;
     virtual CProvince* GetObjective() const = 0;
+    CAIMilitaryPlan* AsMilitaryPlan() override { return this; }
 };
 
 class AICombat : public CAIMilitaryPlan {
@@ -50,6 +51,11 @@ public:
     void OnTimer(uint32_t value) override;
     void OnArmyMoved(CUnit& army) override;
     void OnFleetMoved(CUnit& fleet) override;
+    // Whether OnArrival, and with it the handlers of the moved notices, can
+    // do anything for the unit's move: only while the plan runs, for its own
+    // unit or one that stands on the objective. The walks of those notices
+    // pass over the plan otherwise.
+    bool MayHearMoveOf(const CUnit& unit) const;
     void OnArmyCombatStarted(CUnit& army) override { OnUnitCombatStarted(army); }
     void OnFleetCombatStarted(CUnit& fleet) override { OnUnitCombatStarted(fleet); }
     void OnCombatResult(int32_t combatProvince, CCombat* combat, int32_t countryNumber) override;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "country/core/Country.h"
 #include "country/core/CountryList.h"
 #include "engine/CriticalError.h"
+#include "engine/ListWalk.h"
 #include "military/combat/Battle.h"
 #include "military/units/LandUnit.h"
 #include "world/Province.h"
@@ -45,7 +48,33 @@ std::vector<CProvince*> ProvincesOf(const CTerritory* territory) {
 }
 
 CAIMilitaryPlan* AsMilitaryPlan(CAIAgent* agent) {
-    return dynamic_cast<CAIMilitaryPlan*>(agent);
+    CAIPlan* plan = agent ? agent->AsPlan() : nullptr;
+    CAIMilitaryPlan* military = plan ? plan->AsMilitaryPlan() : nullptr;
+#ifndef NDEBUG
+    // A debug build asks the type itself: the plans answer as it does.
+    if (military != dynamic_cast<CAIMilitaryPlan*>(agent)) {
+        std::fprintf(stderr, "an agent answers wrongly whether it is a military plan\n");
+        std::abort();
+    }
+#endif
+    return military;
+}
+
+// The first running military plan among the children, the defence left
+// out, for which `found` answers true, in the children's order; null when
+// none. Gathers nothing: only for a `found` that leaves the children as they
+// are.
+template <class Found>
+CAIMilitaryPlan* FirstRunningMilitaryPlan(const CLinkedList<CAIAgent>& children, Found found) {
+    CLinkedList<CAIAgent>::CListPosition node = nullptr;
+    for (children.GetHeadPosition(node); node; CLinkedList<CAIAgent>::MoveNext(node)) {
+        if (node->removed)
+            continue;
+        CAIMilitaryPlan* plan = AsMilitaryPlan(node->item);
+        if (plan && plan->GetPlanType() != AIPLAN_DEFEND && found(plan))
+            return plan;
+    }
+    return nullptr;
 }
 
 float PlanPriority(const CAIPlan* plan) {
@@ -62,6 +91,7 @@ bool IsHostile(const CCountry* country, const CCountry* other) {
 // The common minister
 
 CAIMilitaryMinister::~CAIMilitaryMinister() {
+    SetHearing(Hearing::Every);
     DeletePrototypes();
     DeleteQueue();
     DetachUnits(m_armies);
@@ -120,6 +150,7 @@ bool CAIMilitaryMinister::IsOwnCountry(int32_t number) const {
 }
 
 void CAIMilitaryMinister::StartMinister(CTerritory* territory) {
+    SetHearing(Hearing::MilitaryMinister);
     m_territory = territory;
     maxPlans = 4;
     ChooseHomeProvince();
@@ -188,16 +219,6 @@ bool CAIMilitaryMinister::OfferFleet(CUnit* fleet) {
     return OfferArmy(fleet);
 }
 
-std::vector<CAIPlan*> CAIMilitaryMinister::RunningMilitaryPlans() const {
-    std::vector<CAIPlan*> plans;
-    const_cast<CLinkedList<CAIAgent>&>(children).ForEach([&plans](CAIAgent* child) {
-        CAIMilitaryPlan* plan = AsMilitaryPlan(child);
-        if (plan && plan->GetPlanType() != AIPLAN_DEFEND)
-            plans.push_back(plan);
-    });
-    return plans;
-}
-
 CAIDefendPlan* CAIMilitaryMinister::RunningDefence() const {
     CAIDefendPlan* found = nullptr;
     const_cast<CLinkedList<CAIAgent>&>(children).ForEach([&found](CAIAgent* child) {
@@ -234,9 +255,11 @@ bool CAIMilitaryMinister::QueuePlan(CAIMilitaryPlan* plan) {
 
 void CAIMilitaryMinister::LaunchQueuedPlans() {
     CAIPlan* weakest = nullptr;
-    for (CAIPlan* plan : RunningMilitaryPlans())
+    FirstRunningMilitaryPlan(children, [&weakest](CAIMilitaryPlan* plan) {
         if (!weakest || PlanPriority(plan) < PlanPriority(weakest))
             weakest = plan;
+        return false;
+    });
     for (int32_t i = 0; i < queueCount; ++i) {
         CAIMilitaryPlan*& plan = queue[static_cast<size_t>(i)];
         if (!plan)
@@ -260,9 +283,10 @@ void CAIMilitaryMinister::LaunchQueuedPlans() {
 CAIPlan* CAIMilitaryMinister::FindPlanFor(const CProvince* province) {
     if (!province)
         return nullptr;
-    for (CAIPlan* plan : RunningMilitaryPlans())
-        if (static_cast<CAIMilitaryPlan*>(plan)->GetObjective() == province)
-            return plan;
+    if (CAIPlan* plan = FirstRunningMilitaryPlan(children, [province](CAIMilitaryPlan* plan) {
+            return plan->GetObjective() == province;
+        }))
+        return plan;
     for (int32_t i = 0; i < kMinisterQueueLength; ++i) {
         CAIMilitaryPlan* plan = queue[static_cast<size_t>(i)];
         const CProvince* objective = plan ? plan->GetObjective() : nullptr;
@@ -274,20 +298,20 @@ CAIPlan* CAIMilitaryMinister::FindPlanFor(const CProvince* province) {
 
 bool CAIMilitaryMinister::ProposePlans(int32_t kind, const CTemplateList<CProvince>& provinces,
                                        CProvince* excluded) {
+    // Each province once, at its first place (a territory's list is short).
     std::vector<CProvince*> list;
-    std::set<int32_t> visited;
-    const_cast<CTemplateList<CProvince>&>(provinces).ForEach([&](CProvince* p) {
-        if (p && visited.insert(p->GetNumber()).second)
+    ForEachInPlace(provinces, [&list](CProvince* p) {
+        if (p && std::none_of(list.begin(), list.end(), [p](const CProvince* listed) {
+                return listed->GetNumber() == p->GetNumber();
+            }))
             list.push_back(p);
     });
     bool queued = false;
     for (CProvince* p : list) {
         if (kind == KIND_INVASION) {
-            bool aimed = false;
-            for (CAIPlan* plan : RunningMilitaryPlans())
-                aimed = aimed || (plan->GetPlanType() == AIPLAN_INVASION &&
-                                  static_cast<CAIMilitaryPlan*>(plan)->GetObjective() == p);
-            if (aimed)
+            if (FirstRunningMilitaryPlan(children, [p](CAIMilitaryPlan* plan) {
+                    return plan->GetPlanType() == AIPLAN_INVASION && plan->GetObjective() == p;
+                }))
                 continue;
         } else if (p == excluded || FindPlanFor(p)) {
             continue;
@@ -334,14 +358,13 @@ bool CAIMilitaryMinister::OfferUnitToPlans(CUnit* unit) {
         float distance;
     };
     std::vector<Entry> entries;
-    for (CAIPlan* plan : RunningMilitaryPlans()) {
-        if (entries.size() >= 100)
-            break;
+    FirstRunningMilitaryPlan(children, [&](CAIMilitaryPlan* plan) {
         if (!plan->IsActive() || plan->HasRejected(unit))
-            continue;
-        const CProvince* objective = static_cast<CAIMilitaryPlan*>(plan)->GetObjective();
+            return false;
+        const CProvince* objective = plan->GetObjective();
         entries.push_back({plan, at && objective ? SquaredDistance(*at, *objective) : 0.0f});
-    }
+        return entries.size() >= 100;
+    });
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.distance < b.distance; });
     for (const Entry& entry : entries) {
@@ -386,6 +409,13 @@ void CAIMilitaryMinister::OnProvinceOwnerChanged(int32_t, int32_t id) {
         return;
     if (province == homeProvince || province->GetOwner() == country)
         ChooseHomeProvince();
+}
+
+bool CAIMilitaryMinister::MayHearMoveOf(const CUnit& unit) const {
+    if (unit.GetAIAgent() == this)
+        return true;
+    const CProvince* at = ProvinceById(unit.GetLocation());
+    return at && m_territory && at->territory == m_territory;
 }
 
 void CAIMilitaryMinister::ReportEnemyUnit(CUnit& unit) {
@@ -737,12 +767,11 @@ void CAIAdmiral::OnBlockade(int32_t id, int32_t value) {
         ProposePlanFor(KIND_BREAKBLOCKADE, zone);
         return;
     }
-    for (CAIPlan* plan : RunningMilitaryPlans())
-        if (plan->GetPlanType() == AIPLAN_BREAKBLOCKADE && plan->IsActive() &&
-            static_cast<CAIMilitaryPlan*>(plan)->GetObjective() == zone) {
-            plan->Cancel();
-            return;
-        }
+    if (CAIPlan* plan = FirstRunningMilitaryPlan(children, [zone](CAIMilitaryPlan* plan) {
+            return plan->GetPlanType() == AIPLAN_BREAKBLOCKADE && plan->IsActive() &&
+                   plan->GetObjective() == zone;
+        }))
+        plan->Cancel();
 }
 
 float CAIAdmiral::EvaluateThreat(const CProvince& province) {

@@ -66,6 +66,11 @@ public:
     void OnWar(int32_t a, int32_t b) override;
     void OnProvinceOwnerChanged(int32_t oldOwner, int32_t province) override;
     void OnArmyMoved(CUnit& army) override { ReportEnemyUnit(army); }
+    // Whether ReportEnemyUnit, and with it every minister's handler of the
+    // moved notices (the admiral's too), can do anything for the unit's
+    // move: only for its own unit or one that stands in its territory. The
+    // walks of those notices pass over the minister otherwise.
+    bool MayHearMoveOf(const CUnit& unit) const;
 
     // --- the minister's operations ---
     virtual float EvaluateThreat(const CProvince& province) = 0;
@@ -104,9 +109,6 @@ public:
 protected:
     void DeletePrototypes();
     void DeleteQueue();
-    // The running child plans that are military plans, defence plans left
-    // out.
-    std::vector<CAIPlan*> RunningMilitaryPlans() const;
     // The running defence plan, null when none.
     CAIDefendPlan* RunningDefence() const;
     bool IsOwnCountry(int32_t number) const;

@@ -122,11 +122,10 @@ CDate Today() {
 
 const CTechRow& CTechTable::Row(int32_t level) const {
     static const CTechRow kZeroRow;
-    if (level < 0 || static_cast<size_t>(level) >= m_rows.size()) {
-        DebugPrint("Array bounds violation.");
-        return m_rows.empty() ? kZeroRow : m_rows.front();
-    }
-    return m_rows[static_cast<size_t>(level)];
+    if (const CTechRow* row = RowInside(level))
+        return *row;
+    DebugPrint("Array bounds violation.");
+    return m_rows.empty() ? kZeroRow : m_rows.front();
 }
 
 int32_t CTechTable::GetDataRows() const {
@@ -163,7 +162,7 @@ void CountTechGroups() {
 // ---------------------------------------------------------------------------
 // Technology
 
-const CTechRow& Technology::CurrentRow() const {
+const CTechRow& Technology::CurrentRowOutside() const {
     static const CTechRow kZeroRow;
     return table ? table->Row(level) : kZeroRow;
 }

@@ -66,6 +66,13 @@ public:
     // The row of the level; a level outside the table is traced ("Array
     // bounds violation.") and reads row 0 (a zero row when there is none).
     const CTechRow& Row(int32_t level) const;
+    // The row of a level inside the table; null for one outside it (which
+    // Row traces).
+    const CTechRow* RowInside(int32_t level) const {
+        return level >= 0 && static_cast<size_t>(level) < m_rows.size()
+                   ? &m_rows[static_cast<size_t>(level)]
+                   : nullptr;
+    }
     // The data rows read (the terminator not counted); the terminator's
     // index, the highest level a track can hold.
     int32_t GetDataRows() const;
@@ -143,13 +150,20 @@ public:
     virtual int32_t Read(CFieldReader& in);
 
     // The row of the current level of the track's table.
-    const CTechRow& CurrentRow() const;
+    const CTechRow& CurrentRow() const {
+        const CTechRow* row = table ? table->RowInside(level) : nullptr;
+        return row ? *row : CurrentRowOutside();
+    }
 
     CDate date;
     int32_t level = 0;
     int32_t value = 0;
     const CTechTable* table = nullptr;
     const CCountry* owner = nullptr;
+
+private:
+    // CurrentRow for a level outside the table or a track without one.
+    const CTechRow& CurrentRowOutside() const;
 };
 
 // The stability track: the level is the country's stability, -3..+3.

@@ -10,6 +10,7 @@
 #include "engine/CastCache.h"
 #include "engine/CriticalError.h"
 #include "engine/GameState.h"
+#include "engine/ListWalk.h"
 #include "engine/Random.h"
 #include "engine/Saturate.h"
 #include "military/combat/CombatTables.h"
@@ -84,7 +85,8 @@ CCombat* FindCombatById(const ObjectId& id) {
 
 std::vector<CUnit*> CCombatSide::UnitsInOrder() const {
     std::vector<CUnit*> units;
-    const_cast<CUnitList&>(m_units).ForEach([&units](CUnit* unit) {
+    units.reserve(m_units.GetCount());
+    ForEachInPlace(m_units, [&units](CUnit* unit) {
         if (unit)
             units.push_back(unit);
     });

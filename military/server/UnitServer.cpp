@@ -9,6 +9,7 @@
 #include "engine/CastCache.h"
 #include "engine/CriticalError.h"
 #include "engine/GameTimer.h"
+#include "engine/ListWalk.h"
 #include "engine/Random.h"
 #include "military/combat/Siege.h"
 #include "military/server/HostDispatcher.h"
@@ -417,8 +418,11 @@ void UnitServer::StopCargoMoves(const CNavalUnit& fleet, bool onlyStranded) {
     const auto stranded = [end](const CLandUnit& army) {
         return !army.IsPathEmpty() && !(end && end->IsNeighbour(army.GetNextPathProvince()));
     };
+    // Most fleets that are sent on carry nothing.
+    if (fleet.GetCargo().IsEmpty())
+        return;
     std::vector<CLandUnit*> cargo;
-    const_cast<CLinkedList<CLandUnit>&>(fleet.GetCargo()).ForEach([&](CLandUnit* army) {
+    ForEachInPlace(fleet.GetCargo(), [&](CLandUnit* army) {
         if (army && (!onlyStranded || stranded(*army)))
             cargo.push_back(army);
     });

@@ -26,6 +26,7 @@ std::vector<int32_t> StackProvinces(const CUnitList& list) {
 
 std::vector<CUnit*> CUnitList::Items() const {
     std::vector<CUnit*> units;
+    units.reserve(GetCount());
     CListPosition position = nullptr;
     for (GetHeadPosition(position); position; MoveNext(position))
         if (!position->removed && position->item)

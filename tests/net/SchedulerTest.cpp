@@ -335,6 +335,24 @@ TEST(Scheduler, RemoveEventsOnlyNullsTheReceiverOfMatches) {
     EXPECT_EQ(heapOrder, "bca");
 }
 
+#ifndef NDEBUG
+// The messages to take back are found by the type and receiver each was
+// queued with: a queued message only ever loses its receiver. One turned to
+// another receiver while queued would be missed; a debug build stops there.
+TEST(SchedulerDeathTest, AQueuedMessageGivenAnotherReceiverEndsADebugBuild) {
+    const ObjectId combat{3, 7};
+    EXPECT_DEATH(
+        {
+            CScheduler scheduler;
+            scheduler.Post(
+                std::make_unique<CNamedEvent>('a', 50, nullptr, EVT_KILL, ObjectId{3, 8}), false);
+            scheduler.PeekTimed()->SetReceiver(combat);
+            scheduler.RemoveEvents(EVT_KILL, combat, [](COVEvent*) { return true; });
+        },
+        "a queued message changed its type or receiver");
+}
+#endif
+
 TEST(Scheduler, ClearKeepsOnlyTheInputList) {
     std::string log;
     CScheduler scheduler;
