@@ -239,6 +239,18 @@ template <class Call> void WalkListeners(uint32_t type, const Call& call) {
 
 namespace {
 
+// The listener as the kind its hearing names; a debug build stops with the
+// fault when it is none.
+template <class Kind>
+Kind& HeardAs(CAIEventListener& listener, [[maybe_unused]] const char* fault,
+              [[maybe_unused]] uint32_t type) {
+#ifndef NDEBUG
+    if (!dynamic_cast<Kind*>(&listener))
+        ListenerRecordFault(fault, type);
+#endif
+    return static_cast<Kind&>(listener);
+}
+
 // The moved notices (OnArmyMoved, OnFleetMoved) go to every military
 // minister and combat plan of every country; each acts only on its own units
 // and on the moves into its territory or onto its objective, as its own
@@ -247,17 +259,12 @@ bool MayHearMove(CAIEventListener& listener, const CUnit& unit) {
     using Hearing = CAIEventListener::Hearing;
     switch (listener.GetHearing()) {
     case Hearing::MilitaryMinister:
-#ifndef NDEBUG
-        if (!dynamic_cast<CAIMilitaryMinister*>(&listener))
-            ListenerRecordFault("a listener heard as a military minister is none", 0);
-#endif
-        return static_cast<CAIMilitaryMinister&>(listener).MayHearMoveOf(unit);
+        return HeardAs<CAIMilitaryMinister>(listener,
+                                            "a listener heard as a military minister is none", 0)
+            .MayHearMoveOf(unit);
     case Hearing::CombatPlan:
-#ifndef NDEBUG
-        if (!dynamic_cast<AICombat*>(&listener))
-            ListenerRecordFault("a listener heard as a combat plan is none", 0);
-#endif
-        return static_cast<AICombat&>(listener).MayHearMoveOf(unit);
+        return HeardAs<AICombat>(listener, "a listener heard as a combat plan is none", 0)
+            .MayHearMoveOf(unit);
     case Hearing::Every:
     case Hearing::DiplomacyMinister:
         break;
@@ -270,11 +277,9 @@ bool MayHearMove(CAIEventListener& listener, const CUnit& unit) {
 bool MayHearThreat(CAIEventListener& listener, int32_t reporter) {
     if (listener.GetHearing() != CAIEventListener::Hearing::DiplomacyMinister)
         return true;
-#ifndef NDEBUG
-    if (!dynamic_cast<CAIDiplomacyMinister*>(&listener))
-        ListenerRecordFault("a listener heard as a diplomacy minister is none", 20);
-#endif
-    return static_cast<CAIDiplomacyMinister&>(listener).MayHearThreatTo(reporter);
+    return HeardAs<CAIDiplomacyMinister>(listener,
+                                         "a listener heard as a diplomacy minister is none", 20)
+        .MayHearThreatTo(reporter);
 }
 
 } // namespace

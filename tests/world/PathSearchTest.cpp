@@ -132,6 +132,15 @@ protected:
     }
     static CProvince& P(int32_t id) { return g_provinces[static_cast<size_t>(id)]; }
 
+    // Links each of the provinces 1..count to one to three others drawn by
+    // roll(n) (0..n-1), none twice.
+    template <class Roll> void LinkAtRandom(int32_t count, Roll& roll) {
+        for (int32_t id = 1; id <= count; ++id)
+            for (int links = roll(3) + 1; links > 0; --links)
+                if (const int32_t other = roll(count) + 1; other != id && !P(id).IsNeighbour(other))
+                    Link(id, other);
+    }
+
     // The route's ids, or {-1} when none was found.
     static std::vector<int32_t> Route(CPathList& strategy, const CUnit* unit, int32_t from,
                                       int32_t to) {
@@ -514,11 +523,7 @@ TEST_F(PathSearchTest, TheComputerPlayersFloodGivesUpOnlyWhereTheSearchFindsNoth
             if (roll(7) == 0)
                 g_world.unitMayNotEnter.insert(id);
         }
-        for (int32_t id = 1; id <= kCount; ++id)
-            for (int links = roll(3) + 1; links > 0; --links)
-                if (const int32_t other = roll(kCount) + 1;
-                    other != id && !P(id).IsNeighbour(other))
-                    Link(id, other);
+        LinkAtRandom(kCount, roll);
         for (int32_t id = 1; id <= kCount; ++id) {
             if (P(id).IsSea())
                 continue;
@@ -635,11 +640,7 @@ TEST_F(PathSearchTest, TheComputersFleetRuleAsksAProvinceOnceASearchAndCountsIts
             if (roll(8) == 0)
                 g_world.unitMayNotEnter.insert(id);
         }
-        for (int32_t id = 1; id <= kCount; ++id)
-            for (int links = roll(3) + 1; links > 0; --links)
-                if (const int32_t other = roll(kCount) + 1;
-                    other != id && !P(id).IsNeighbour(other))
-                    Link(id, other);
+        LinkAtRandom(kCount, roll);
         for (int32_t id = 1; id <= kCount; ++id)
             if (!P(id).IsSea())
                 for (const ProvinceNeighbour& link : P(id).neighbours)
