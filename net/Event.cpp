@@ -92,12 +92,6 @@ void COVEventData::SetF32(size_t offset, float value) {
     SetU32(offset, std::bit_cast<uint32_t>(value));
 }
 
-ObjectId COVEventData::GetId(size_t offset) const {
-    if (!Reaches(offset, EVENT_ID_SIZE))
-        return ObjectId();
-    return ObjectId(GetU16(offset), GetU32(offset + 4));
-}
-
 void COVEventData::SetId(size_t offset, const ObjectId& id) {
     if (!Reaches(offset, EVENT_ID_SIZE))
         return;
@@ -436,7 +430,7 @@ class CSharedMessageScope {
 public:
     explicit CSharedMessageScope(const COVEvent& event)
         : m_event(event), m_counted(IsCarriedOutEverywhere(event)),
-          m_exceptions(std::uncaught_exceptions()) {
+          m_exceptions(m_counted ? std::uncaught_exceptions() : 0) {
         if (m_counted)
             g_hold.Enter(event.GetType());
     }

@@ -164,6 +164,14 @@ inline uint32_t COVEventData::GetU32(size_t offset) const {
            (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
 }
 
+// Read in place: every message's receiver is one (a message's way to its
+// receiver reads it several times).
+inline ObjectId COVEventData::GetId(size_t offset) const {
+    if (!Reaches(offset, EVENT_ID_SIZE))
+        return ObjectId();
+    return ObjectId(GetU16(offset), GetU32(offset + 4));
+}
+
 template <class T> T COVEventData::Get(const PayloadField<T>& field) const {
     if constexpr (std::is_same_v<T, uint8_t>)
         return GetU8(field.offset);
