@@ -50,3 +50,12 @@ std::string CleanPeerName(std::string_view name, size_t maxLength) {
 std::string ShownName(std::string_view name) {
     return ShownAsTyped(CleanPeerName(name, name.size()));
 }
+
+std::string BracketedName(std::string_view name, std::string_view rest) {
+    // Appended piece by piece: a chain of + on temporaries draws a false
+    // overlap warning from GCC 12's optimiser.
+    std::string line = "<";
+    line += ShownName(name);
+    line += rest;
+    return line;
+}

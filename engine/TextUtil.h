@@ -39,3 +39,7 @@ std::string CleanPeerName(std::string_view name, size_t maxLength);
 // name takes the name through here; the name's own bytes go to the files,
 // the logs and the network.
 std::string ShownName(std::string_view name);
+
+// "<", the name as ShownName draws it, then the rest of the line as given
+// (already text the fonts draw): the lobby's joined, left and chat lines.
+std::string BracketedName(std::string_view name, std::string_view rest);

@@ -682,18 +682,6 @@ void CNetSession::HandleSystemMessage(const Message& message) {
 
 // A player joined, or a chat group was made (the network makes groups on
 // this machine only, so CreateChatGroup reports its own).
-namespace {
-
-// "<", the name as typed, and the rest of the line.
-std::string BracketedName(const std::string& name, const char* rest) {
-    std::string line = "<";
-    line += ShownName(name);
-    line += rest;
-    return line;
-}
-
-} // namespace
-
 void CNetSession::HandleCreation(bool group, const std::string& name) {
     const std::string line =
         group ? FormatText("%s\n", "%%707Group Created") : BracketedName(name, " has joined>");

@@ -194,11 +194,9 @@ void CLobbyScreen::ShowChat(const COVEvent& event) {
     std::string text = chat.GetText();
     if (text.starts_with(own))
         text.erase(0, own.size());
-    std::string line = "<";
-    line += ShownName(name);
-    line += "> : ";
-    line += ShownAsTyped(text);
-    AddChatLine(line, colour);
+    std::string rest = "> : ";
+    rest += ShownAsTyped(text);
+    AddChatLine(BracketedName(name, rest), colour);
 }
 
 int CLobbyScreen::HandleChatField(COVEvent& event) {
