@@ -1103,9 +1103,14 @@ public:
     // --- end of senders with the country's own figures ---
 
     // --- rebels, collapse, scandals and missions (country/rebels/CountryRebels.cpp) ---
+    // What the host's revolt, release and break-up checks have sent and
+    // may not have carried out yet (country/rebels/CountryRebels.cpp): the
+    // checks that follow read the world through it.
+    struct SentRebelDeeds;
     // The revolt and civil-war check with the bonus added to each
-    // province's revolt risk.
+    // province's revolt risk; `sent` notes the civil war's deeds.
     void RevoltPass(int32_t bonus);
+    void RevoltPass(int32_t bonus, SentRebelDeeds& sent);
     // The scenario mission's progress for the mission type (-1: whatever
     // the type is).
     void UpdateMissionProgress(int32_t kind);
@@ -1118,8 +1123,10 @@ public:
     // True when a nation was created (its country exists afterwards).
     bool ReleasePass(bool quiet);
     // A revolt check and a release pass, then the break-up when the rebels
-    // hold more of its provinces than it controls cities.
+    // hold more of its provinces than it controls cities, each reading the
+    // world as the deeds sent before it (`sent`) leave it.
     void CheckCollapse();
+    void CheckCollapse(SentRebelDeeds& sent);
     // The month's check on the host: once the day message that brought the
     // month is done, where the other machines receive what it decides; at
     // once outside a day message.
@@ -1130,6 +1137,7 @@ public:
     void RevoltPassWhenTheDayIsDone();
     // Releases every nation it can, then tells everyone it broke up.
     void Break();
+    void Break(SentRebelDeeds& sent);
     // Absorbs country n: provinces, claims, merchants, units; n leaves its
     // wars and alliances, its queued messages are dropped, and it is
     // deleted. Nothing when n has no country or is this one.
@@ -1261,6 +1269,9 @@ private:
     void ReadUnit(CFieldReader& in, bool fleet);
     void ReadMonarch(CFieldReader& in, bool historical);
     void ReadMissionBlock(CFieldReader& in);
+    // One release pass as the deeds sent before it leave the world: the
+    // number of the nation whose creation it sent, 0 for none.
+    uint32_t ReleaseNext(bool quiet, SentRebelDeeds& sent);
 
     uint32_t m_number;
 };

@@ -196,7 +196,34 @@ void TakeOwnership(CProvince& province, CCountry& country, CCountry& oldOwner) {
 // the rebels: a tenth.
 constexpr float kDesertersOnRelease = 0.1f;
 
+template <class T> bool Contains(const std::vector<T>& values, const T& value) {
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
 } // namespace
+
+// What the host's rebel checks of one run have sent. Inside a message that
+// every machine carries out the host's deeds run here once that message is
+// done (net/HostDeeds.h), where the other machines run them: a check that
+// looked at the world after sending would not see them, and would release
+// the same nation again, end a break-up after its first nation, or break up
+// a country for the provinces a nation has just taken from it. The checks
+// read the world through this record instead; its answers hold whether the
+// deeds have run here yet or not.
+struct CCountry::SentRebelDeeds {
+    std::vector<int32_t> toRebels;   // provinces whose control went to the rebels
+    std::vector<CUnit*> rebelArmies; // armies that went over to the rebels, in order
+    std::vector<uint32_t> nations;   // nations whose creation went out
+    std::vector<int32_t> released;   // the provinces those nations took
+
+    bool Released(int32_t province) const { return Contains(released, province); }
+    bool RebelHeld(int32_t province) const {
+        return !Released(province) && (HeldByRebels(province) || Contains(toRebels, province));
+    }
+    bool NationExists(uint32_t number) const {
+        return CountryOfNumber(number) != nullptr || Contains(nations, number);
+    }
+};
 
 const char* GetScandalTypeKey(int32_t kind) {
     if (kind < 0 || kind >= static_cast<int32_t>(std::size(kScandalKeys)))
@@ -245,6 +272,11 @@ int32_t CCountry::GetCivilWarChance(int32_t stabilityLevel, int32_t ownedProvinc
 }
 
 void CCountry::RevoltPass(int32_t bonus) {
+    SentRebelDeeds sent;
+    RevoltPass(bonus, sent);
+}
+
+void CCountry::RevoltPass(int32_t bonus, SentRebelDeeds& sent) {
     if (CScenario::IsTutorial() || !IsOrdinaryCountry(m_number))
         return;
     const std::vector<int32_t> controlled = Items(m_controlledProvinces);
@@ -270,21 +302,25 @@ void CCountry::RevoltPass(int32_t bonus) {
     ++g_rebelTally.civilWars;
 
     // Civil war: half the armies and a quarter of the provinces go over.
-    std::vector<ObjectId> armies;
+    std::vector<std::pair<CUnit*, ObjectId>> armies;
     for (CUnit* unit : UnitsOf(m_units)) {
         UnitFacts facts;
         if (FactsOf(*unit, facts) && !facts.fleet)
-            armies.push_back(facts.id);
+            armies.emplace_back(unit, facts.id);
     }
-    for (const ObjectId& army : armies)
-        if (GameRand() % 100 < 50)
-            SendSwitchAllegiance(army, kRebelCountry);
+    for (const auto& [unit, id] : armies)
+        if (GameRand() % 100 < 50) {
+            SendSwitchAllegiance(id, kRebelCountry);
+            sent.rebelArmies.push_back(unit);
+        }
     for (int32_t id : Items(m_ownedProvinces)) {
         const CProvince* province = GetProvince(id);
         if (!province || province->GetControllerNumber() != static_cast<int32_t>(m_number))
             continue;
-        if (GameRand() % 100 < 25)
+        if (GameRand() % 100 < 25) {
             ExecuteAndSendEvent(ControlChange(kRebelCountry, id));
+            sent.toRebels.push_back(id);
+        }
     }
     if (IsLocalHuman())
         PostGameMessage0(kNoticeCivilWarOwn, m_number);
@@ -381,13 +417,23 @@ void CCountry::RaiseRevolt(int32_t provinceId) {
 // Released nations and the break-up
 
 bool CCountry::ReleasePass(bool quiet) {
+    SentRebelDeeds sent;
+    const uint32_t nation = ReleaseNext(quiet, sent);
+    // Only a nation that exists counts: one whose creation waits for the end
+    // of the message, or was refused, is not made yet.
+    return nation != 0 && CountryOfNumber(nation) != nullptr;
+}
+
+uint32_t CCountry::ReleaseNext(bool quiet, SentRebelDeeds& sent) {
     const CDate today = GetGameDate();
     for (int32_t id : Items(m_ownedProvinces)) {
         const CProvince* province = GetProvince(id);
-        if (!province)
+        // A province a released nation took is the nation's.
+        if (!province || sent.Released(id))
             continue;
         const int32_t claim = province->revoltCountry;
-        if (claim <= 0 || claim >= static_cast<int32_t>(kCountrySlots) || CountryOfNumber(claim))
+        if (claim <= 0 || claim >= static_cast<int32_t>(kCountrySlots) ||
+            sent.NationExists(static_cast<uint32_t>(claim)))
             continue;
         const uint32_t c = static_cast<uint32_t>(claim);
         const CCountryDefinition* definition = g_globals.RevoltDefinition(c);
@@ -397,38 +443,51 @@ bool CCountry::ReleasePass(bool quiet) {
         if (definition->expiryDate.year > 0 && today.IsAfter(definition->expiryDate))
             continue;
         if (c == 73) {
+            // A country 1 whose creation went out takes the faith of the
+            // capital it will choose; until it exists it counts as not
+            // reformed.
             const CCountry* first = CountryOfNumber(1);
-            if (first && first->m_religion.stateReligion != RELIGION_REFORMED)
+            if (first ? first->m_religion.stateReligion != RELIGION_REFORMED
+                      : sent.NationExists(1))
                 continue;
         }
         if ((c == 74 && !g_globals.EventFlag(2)) || (c == 75 && !g_globals.EventFlag(1)))
             continue;
         // A nation rises only with provinces of its own.
         const std::vector<int32_t> minimum = Items(definition->minimum);
-        if (minimum.empty() || !std::all_of(minimum.begin(), minimum.end(), HeldByRebels))
+        const auto rebelHeld = [&sent](int32_t at) { return sent.RebelHeld(at); };
+        if (minimum.empty() || !std::all_of(minimum.begin(), minimum.end(), rebelHeld))
             continue;
         if (!quiet && GameRand() % 100 >= 50)
             continue;
 
         std::vector<uint32_t> provinces(minimum.begin(), minimum.end());
         for (int32_t extra : Items(definition->extra))
-            if (HeldByRebels(extra))
+            if (sent.RebelHeld(extra))
                 provinces.push_back(static_cast<uint32_t>(extra));
         auto create = std::make_unique<COVCreateCountryEvent>(GetId(), provinces);
         create->Payload().Set(COVCreateCountryEvent::kCountry, c);
         create->Payload().Set(COVCreateCountryEvent::kReleaser, m_number);
         ExecuteAndSendEvent(std::move(create));
+        sent.nations.push_back(c);
 
         for (uint32_t released : provinces) {
             const int32_t at = static_cast<int32_t>(released);
-            if (!HeldByRebels(at))
+            if (!sent.RebelHeld(at))
                 continue;
             ExecuteAndSendEvent(ControlChange(c, at));
+            sent.released.push_back(at);
             CCountry* rebels = CountryOfNumber(kRebelCountry);
             if (!rebels)
                 continue;
+            // The rebels' units there, then the armies that went over to
+            // them (the tail of their list once that deed has run).
+            std::vector<CUnit*> theirs = UnitsOf(rebels->m_units);
+            for (CUnit* army : sent.rebelArmies)
+                if (!Contains(theirs, army))
+                    theirs.push_back(army);
             std::vector<std::pair<CUnit*, UnitFacts>> standing;
-            for (CUnit* unit : UnitsOf(rebels->m_units)) {
+            for (CUnit* unit : theirs) {
                 UnitFacts facts;
                 if (FactsOf(*unit, facts) && facts.province == at)
                     standing.emplace_back(unit, facts);
@@ -464,18 +523,32 @@ bool CCountry::ReleasePass(bool quiet) {
         };
         if (!quiet && !HoldHostWork(arm))
             arm();
-        // Only a nation that now exists counts: a pass whose message made
-        // none would find the same province again and again.
-        return CountryOfNumber(c) != nullptr;
+        return c;
     }
-    return false;
+    return 0;
 }
 
 void CCountry::CheckCollapse() {
-    RevoltPass(0);
-    ReleasePass(false);
-    if (CountRebelProvinces() > CountProvincesWithoutColony())
-        Break();
+    SentRebelDeeds sent;
+    CheckCollapse(sent);
+}
+
+void CCountry::CheckCollapse(SentRebelDeeds& sent) {
+    RevoltPass(0, sent);
+    ReleaseNext(false, sent);
+    // The provinces the rebels hold and the cities it controls, as the
+    // deeds sent leave them.
+    int32_t rebelHeld = 0;
+    for (int32_t id : Items(m_ownedProvinces))
+        rebelHeld += sent.RebelHeld(id);
+    int32_t cities = 0;
+    for (int32_t id : Items(m_controlledProvinces)) {
+        const CProvince* province = GetProvince(id);
+        const CCity* city = province ? province->GetCity() : nullptr;
+        cities += city && !city->IsColony() && !Contains(sent.toRebels, id) && !sent.Released(id);
+    }
+    if (rebelHeld > cities)
+        Break(sent);
 }
 
 namespace {
@@ -499,14 +572,17 @@ const bool g_collapseChecksRegistered = [] {
     g_clockHooks.dayMessageDone = [] {
         const std::vector<WaitingCheck> waiting = std::move(g_checksWaiting);
         g_checksWaiting.clear();
+        // One record for them all: a nation one country's check released is
+        // there for the next country's.
+        CCountry::SentRebelDeeds sent;
         for (const WaitingCheck& check : waiting) {
             CCountry* country = CountryOfNumber(check.country);
             if (!country)
                 continue;
             if (check.collapse)
-                country->CheckCollapse();
+                country->CheckCollapse(sent);
             else
-                country->RevoltPass(0);
+                country->RevoltPass(0, sent);
         }
     };
     return true;
@@ -529,11 +605,16 @@ void CCountry::RevoltPassWhenTheDayIsDone() {
 }
 
 void CCountry::Break() {
+    SentRebelDeeds sent;
+    Break(sent);
+}
+
+void CCountry::Break(SentRebelDeeds& sent) {
     if (m_major && g_gameType == 3)
         return;
-    // Each release makes a country of a number that had none, so the
-    // passes end by themselves; the bound is only a guard.
-    for (uint32_t pass = 0; pass < kCountrySlots && ReleasePass(true); ++pass) {
+    // Each release sends a nation not sent before, so the passes end by
+    // themselves; the bound is only a guard.
+    for (uint32_t pass = 0; pass < kCountrySlots && ReleaseNext(true, sent) != 0; ++pass) {
     }
     ExecuteAndSendEvent(std::make_unique<COVSimpleEvent>(EVT_COUNTRY_BROKEN, GetId()));
 }

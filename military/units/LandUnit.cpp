@@ -583,20 +583,26 @@ int32_t CLandUnit::FindRetreatProvince() const {
     return best;
 }
 
+void SpreadTroops(const CUnit& giver, int32_t shares, std::array<SpreadKind, 3> kinds) {
+    for (CUnit* taker : DistributionTakers(giver)) {
+        if (shares <= 0)
+            break;
+        for (SpreadKind& kind : kinds) {
+            const int32_t share = kind.count / shares;
+            SendTroopTransfer(giver, *taker, kind.type, share);
+            kind.count -= share;
+        }
+        --shares;
+    }
+}
+
 void CLandUnit::DistributeTroops(int32_t count) {
     if (m_carrier || !GetOwner())
         return;
-    for (CUnit* taker : DistributionTakers(*this)) {
-        if (count <= 0)
-            break;
-        const int32_t infantry = GetRoundedInfantry() / count;
-        const int32_t cavalry = GetRoundedCavalry() / count;
-        const int32_t artillery = GetRoundedArtillery() / count;
-        SendTroopTransfer(*this, *taker, EVT_TRANSFER_INFANTRY, infantry);
-        SendTroopTransfer(*this, *taker, EVT_TRANSFER_CAVALRY, cavalry);
-        SendTroopTransfer(*this, *taker, EVT_TRANSFER_ARTILLERY, artillery);
-        --count;
-    }
+    SpreadTroops(*this, count,
+                 {SpreadKind{EVT_TRANSFER_INFANTRY, GetRoundedInfantry()},
+                  SpreadKind{EVT_TRANSFER_CAVALRY, GetRoundedCavalry()},
+                  SpreadKind{EVT_TRANSFER_ARTILLERY, GetRoundedArtillery()}});
 }
 
 float CLandUnit::EstimatePowerWeighted(float cavalryShockWeight, float fireWeight) const {

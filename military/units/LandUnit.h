@@ -1,5 +1,6 @@
 #pragma once
 // Armies: infantry, cavalry and artillery; an army may stand aboard a fleet.
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -35,6 +36,18 @@ void SendTroopTransfer(const CUnit& from, const CUnit& to, uint32_t type, int32_
 // of its kind and owner standing still there, on land, without an
 // explorer, in list order.
 std::vector<CUnit*> DistributionTakers(const CUnit& giver);
+// One kind of troops or ships to spread: its transfer message type and the
+// giver's whole count of it.
+struct SpreadKind {
+    uint32_t type;
+    int32_t count;
+};
+// Spreads the giver's kinds over its takers, at most `shares` of them, each
+// taking what is left of every kind divided by the shares still to give.
+// What is left is counted here from what was sent: inside a message that
+// every machine carries out the host's transfers run after it, and the
+// giver's own strengths do not change before then (net/HostDeeds.h).
+void SpreadTroops(const CUnit& giver, int32_t shares, std::array<SpreadKind, 3> kinds);
 
 // The computer player's estimate of an army: land morale x the troops
 // weighted by their fire and shock factors.

@@ -445,6 +445,36 @@ protected:
         definition.minimum.AddTail(31);
     }
 
+    // Runs the work inside a message that every machine carries out (one
+    // another machine sent): the host's deeds wait for its end.
+    static void InsideASharedMessage(std::function<void()> work) {
+        static std::function<void()> s_work;
+        s_work = std::move(work);
+        const MessageReceiverFunction saved = g_broadcastReceivers[kSlotGameMenu];
+        // The messages the work carries out go their own way.
+        g_broadcastReceivers[kSlotGameMenu] = [](COVEvent& event) {
+            if (event.GetType() != EVT_UNITMOVE_ADD_DEST || !s_work)
+                return EVENT_NOT_HANDLED;
+            const std::function<void()> work = std::move(s_work);
+            s_work = nullptr;
+            work();
+            return EVENT_CONSUMED;
+        };
+        COVSimpleEvent message(EVT_UNITMOVE_ADD_DEST, g_broadcastId);
+        message.SetNetSender(1);
+        message.Execute();
+        g_broadcastReceivers[kSlotGameMenu] = saved;
+        s_work = nullptr;
+    }
+
+    // The nations whose creation was delivered, in order.
+    static std::vector<uint32_t> NationsCreated() {
+        std::vector<uint32_t> nations;
+        for (const Delivered& create : DeliveredOfType(EVT_CREATE_COUNTRY))
+            nations.push_back(PayloadOf(create).Get(COVCreateCountryEvent::kCountry));
+        return nations;
+    }
+
     // The nation got a diplomat and a casus belli on the owner for a year.
     void ExpectArmedAgainstOwner() const {
         const auto diplomats = DeliveredOfType(EVT_GET_DIPLOMAT);
@@ -594,8 +624,64 @@ TEST_F(ReleaseTest, ABreakUpReleasesEveryNationThenTellsEveryone) {
     EXPECT_TRUE(g_delivered.empty());
 }
 
+// Inside a message that every machine carries out (the month's check runs
+// as the day message ends) a nation's creation waits for the end of the
+// message: the break-up must go on to the next nation all the same, and
+// release each once.
+TEST_F(ReleaseTest, ABreakUpInsideASharedMessageReleasesEveryNationOnce) {
+    ClaimHeldByRebels(1, 76);
+    InsideASharedMessage([this] { owner->Break(); });
+    EXPECT_EQ(NationsCreated(), (std::vector<uint32_t>{kNation, 76}));
+    EXPECT_NE(CountryOfNumber(kNation), nullptr);
+    EXPECT_NE(CountryOfNumber(76), nullptr);
+    // Each of the five provinces the rebels held passes to its nation once.
+    EXPECT_EQ(DeliveredOfType(EVT_PROVCHANGECONTROL).size(), 5u);
+    ASSERT_EQ(DeliveredOfType(EVT_COUNTRY_BROKEN).size(), 1u);
+    EXPECT_EQ(g_delivered.back().type, EVT_COUNTRY_BROKEN);
+}
+
+// The collapse check releases a nation with its roll, then weighs the
+// break-up: inside a shared message the nation is not made yet, but the
+// check must count its lands as the nation's (they are no longer the
+// rebels'), and a break-up must not release it a second time.
+TEST_F(ReleaseTest, ACollapseCheckInsideASharedMessageCountsTheLandsANationTook) {
+    Country(2, true);
+    ClaimHeldByRebels(2, 76);
+    struct Case {
+        uint32_t owner;
+        uint32_t nation;
+        bool rolled; // the check's own release succeeds
+        size_t broken;
+    };
+    // Country 1: the rebels hold only the nation's lands, so once it rose
+    // nothing is left to break up. Country 2: the roll fails, the rebels
+    // hold both lands and the break-up releases the nation quietly.
+    const Case cases[] = {{1, kNation, true, 0}, {2, 76, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.owner);
+        // A seed whose first roll succeeds, or whose rolls for both of the
+        // nation's provinces fail.
+        uint32_t seed = 0;
+        for (; seed < 100; ++seed) {
+            GameSrand(seed);
+            const bool first = GameRand() % 100 < 50;
+            const bool second = GameRand() % 100 < 50;
+            if (c.rolled ? first : !first && !second)
+                break;
+        }
+        GameSrand(seed);
+        g_delivered.clear();
+        InsideASharedMessage([&c] { CountryOfNumber(c.owner)->CheckCollapse(); });
+        EXPECT_EQ(NationsCreated(), std::vector<uint32_t>{c.nation});
+        EXPECT_EQ(DeliveredOfType(EVT_GET_DIPLOMAT).size(), c.rolled ? 1u : 0u);
+        EXPECT_EQ(DeliveredOfType(EVT_COUNTRY_BROKEN).size(), c.broken);
+    }
+}
+
 TEST_F(ReleaseTest, ACollapseFollowsWhenRebelsHoldMoreThanTheCities) {
-    // Three provinces held by rebels, no city: the country breaks.
+    // Four provinces held by rebels, one no nation claims, no city: the
+    // country breaks, whether or not the nation rose first.
+    Province(24, 1, kRebelCountry);
     owner->CheckCollapse();
     EXPECT_EQ(DeliveredOfType(EVT_COUNTRY_BROKEN).size(), 1u);
 
@@ -643,6 +729,9 @@ TEST_F(ReleaseTest, TheMonthsRevoltCheckWaitsForTheEndOfTheDayMessage) {
     MonthlyCountry& master = *made;
     AddCountry(std::move(made), true);
     ClaimHeldByRebels(3, 76);
+    // Held by rebels, claimed by no nation: the master breaks up even when
+    // the nation rose first.
+    Province(33, 3, kRebelCountry);
 
     const auto running = g_gameState.isGameRunning;
     const auto started = g_gameState.isGameStarted;
@@ -672,6 +761,38 @@ TEST_F(ReleaseTest, TheMonthsRevoltCheckWaitsForTheEndOfTheDayMessage) {
     g_delivered.clear();
     master.CheckCollapseWhenTheDayIsDone();
     EXPECT_FALSE(DeliveredOfType(EVT_COUNTRY_BROKEN).empty());
+}
+
+// The checks of one day's end share what they sent: a nation one country's
+// check released is not released again by the next country's, whose own
+// province it claims too.
+TEST_F(ReleaseTest, TheDaysChecksReleaseANationOnceForAllTheCountries) {
+    auto first = std::make_unique<MonthlyCountry>(3, true);
+    MonthlyCountry& master = *first;
+    AddCountry(std::move(first), true);
+    auto second = std::make_unique<MonthlyCountry>(4, true);
+    MonthlyCountry& neighbour = *second;
+    AddCountry(std::move(second));
+    ClaimHeldByRebels(3, 76);
+    Province(32, 4, 4).revoltCountry = 76;
+
+    const auto running = g_gameState.isGameRunning;
+    const auto started = g_gameState.isGameStarted;
+    g_gameState.isGameRunning = [] { return true; };
+    g_gameState.isGameStarted = [] { return true; };
+    const CDate today = g_gameTimer->currentDate;
+    g_gameTimer->currentDate = CDate(29, 3, 1601);
+    InsideASharedMessage([] { g_gameTimer->AdvanceDays(1); });
+    g_gameState.isGameRunning = running;
+    g_gameState.isGameStarted = started;
+    g_gameTimer->currentDate = today;
+
+    EXPECT_EQ(NationsCreated(), std::vector<uint32_t>{76});
+    EXPECT_NE(CountryOfNumber(76), nullptr);
+    for (const Delivered& create : DeliveredOfType(EVT_CREATE_COUNTRY))
+        EXPECT_EQ(create.receiver, master.GetId());
+    for (const Delivered& delivered : g_delivered)
+        EXPECT_FALSE(delivered.type == EVT_COUNTRY_BROKEN && delivered.receiver == neighbour.GetId());
 }
 
 // ---------------------------------------------------------------------------

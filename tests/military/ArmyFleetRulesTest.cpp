@@ -8,6 +8,7 @@
 #include "military/server/UnitServer.h"
 #include "military/units/Leader.h"
 #include "military/units/NavalUnit.h"
+#include "net/Event.h"
 #include "net/EventTypes.h"
 #include "net/Scheduler.h"
 #include "tests/engine/DirectSoundSupport.h"
@@ -557,6 +558,45 @@ TEST_F(UnitMovementTest, APlayersNewArmyJoinsTheIdleOneWhereItIsRaised) {
         }
         idle.SetLocation(0);
         raised.SetLocation(0);
+    }
+    g_scheduler.Clear();
+    g_gameState.isGameRunning = running;
+}
+
+// The raising's end as the running game carries it out (sent and run here,
+// a message every machine carries out) holds the host's transfers until it
+// is done: the new army must still spread every man over the idle armies,
+// each taking what is left divided by the shares still to give.
+TEST_F(UnitMovementTest, ANewArmySpreadsEveryManOverTheIdleOnesInsideItsMessage) {
+    const auto running = g_gameState.isGameRunning;
+    g_gameState.isGameRunning = [] { return true; };
+    Province(803, 0);
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "inside a shared message" : "handled at once");
+        g_scheduler.Clear();
+        CLandUnit& first = Army(803, 1000.0f);
+        CLandUnit& second = Army(803, 500.0f, 0.0f, 1.0f);
+        CLandUnit& raised = Army(803, 3001.0f, 1000.0f, 9.0f);
+        Country(kPlayer).m_units.Remove(&raised);
+        Country(kPlayer).m_unitsInDevelopment.AddTail(&raised);
+        COVDataEvent finish(EVT_UNIT_FINISH, raised.GetId());
+        if (shared) {
+            finish.SetSendFlag(1);
+            finish.SetLocalFlag(1);
+            finish.Execute();
+        } else {
+            raised.HandleMessage(finish);
+        }
+        EXPECT_FLOAT_EQ(first.GetInfantry(), 2500.0f);
+        EXPECT_FLOAT_EQ(first.GetCavalry(), 500.0f);
+        EXPECT_FLOAT_EQ(first.GetArtillery(), 4.0f);
+        EXPECT_FLOAT_EQ(second.GetInfantry(), 2001.0f);
+        EXPECT_FLOAT_EQ(second.GetCavalry(), 500.0f);
+        EXPECT_FLOAT_EQ(second.GetArtillery(), 6.0f);
+        EXPECT_FLOAT_EQ(raised.GetStrength(0) + raised.GetStrength(1) + raised.GetStrength(2),
+                        0.0f);
+        for (CLandUnit* army : {&first, &second, &raised})
+            army->SetLocation(0);
     }
     g_scheduler.Clear();
     g_gameState.isGameRunning = running;
