@@ -531,10 +531,10 @@ namespace {
 
 // A save that was killed while it wrote left its temporary file: the next
 // save in the folder removes the other saves' temporary files there, each
-// by its name in the folder; and whatever stands at its own temporary
-// name, by that name: a link goes, never what it points to. The
-// temporary is then made only where nothing stands (OpenGameFile's "x"):
-// a save never writes through a link, nor into a file it did not make.
+// by its name in the folder. Whatever stands at its own temporary name
+// goes as the save makes its temporary, its own fresh file
+// (CreateFreshGameFile): a save never writes through a link, nor into a
+// file it did not make.
 void RemoveStaleTemporaries(const std::string& temporary) {
     const size_t cut = temporary.find_last_of("\\/");
     const std::string folder =
@@ -542,7 +542,6 @@ void RemoveStaleTemporaries(const std::string& temporary) {
     const std::string own = temporary.substr(folder.size());
     platform::RemoveListedGameFiles(folder + "*.ovg.tmp",
                                     [&own](const std::string& name) { return name != own; });
-    platform::RemoveGameFile(temporary);
 }
 
 } // namespace
@@ -554,7 +553,7 @@ int32_t SaveGameFile(const std::string& path) {
     bool made = false;
     {
         CFieldReader out;
-        out.Open(temporary, "wx");
+        out.OpenFresh(temporary);
         made = out.IsOpen();
         if (made) {
             result = WriteGameFile(out);

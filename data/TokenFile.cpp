@@ -201,8 +201,10 @@ void CTokenFile::FileCloser::operator()(std::FILE* file) const {
 }
 
 CTokenFile::CTokenFile(const std::string& path, const char* mode)
-    : m_guesser(NextGuesser()), m_fileName(path) {
-    m_file.reset(platform::OpenGameFile(path, mode));
+    : CTokenFile(platform::OpenGameFile(path, mode), path) {}
+
+CTokenFile::CTokenFile(std::FILE* file, const std::string& path)
+    : m_file(file), m_guesser(NextGuesser()), m_fileName(path) {
     if (!m_file)
         CriticalError("Couldn't open file:%s\n", path.c_str());
     else
@@ -857,6 +859,11 @@ void CopyCurrent(Token& to, const CTokenFile& file) {
 void CFieldReader::Open(const std::string& path, const char* mode) {
     m_file.reset();
     m_file = std::make_unique<CTokenFile>(path, mode);
+}
+
+void CFieldReader::OpenFresh(const std::string& path) {
+    m_file.reset();
+    m_file = std::make_unique<CTokenFile>(platform::CreateFreshGameFile(path), path);
 }
 
 void CFieldReader::OpenMemory(std::string& sink) {

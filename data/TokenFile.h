@@ -68,6 +68,9 @@ public:
     // through the critical-error box and the object is left without a file:
     // reads find the end of the file, writes fail.
     CTokenFile(const std::string& path, const char* mode);
+    // Takes the open file (closed with the object) named by the path; a null
+    // file is reported as a file that could not be opened.
+    CTokenFile(std::FILE* file, const std::string& path);
     // A file that writes into the string (appended to) instead of a file on
     // disk: reads find the end of the file; writes never fail.
     explicit CTokenFile(std::string* sink);
@@ -267,6 +270,10 @@ public:
     // Makes the CTokenFile for the path and mode (a file still open is closed
     // first). A failed open leaves a CTokenFile without a file.
     void Open(const std::string& path, const char* mode);
+    // The same, writing a new file of its own at the path
+    // (platform::CreateFreshGameFile): what stood there goes, and a file or
+    // link put there meanwhile is never written through.
+    void OpenFresh(const std::string& path);
     // Makes a CTokenFile that writes into the string (a file still open is
     // closed first): the writers then build the text in memory.
     void OpenMemory(std::string& sink);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <exception>
@@ -363,29 +365,26 @@ public:
     // deed leaves the next entry to the loop that runs it.
     bool IsOutermost(const COVEvent& event) const { return m_depth == 1 && !IsRunning(event); }
 
+    // An entry that throws leaves the rest to the scope of the message that
+    // held them (CSharedMessageScope), which drops it.
     void RunHeld() {
-        try {
-            for (;;) {
-                if (!m_deeds.empty()) {
-                    std::unique_ptr<COVEvent> deed = std::move(m_deeds.front());
-                    m_deeds.pop_front();
-                    m_outerType = deed->GetType();
-                    RunEntry(deed.get(), [&deed] { deed->Execute(); });
-                } else if (!m_work.empty() && !m_workRunning) {
-                    HeldWork held = std::move(m_work.front());
-                    m_work.pop_front();
-                    const CScopedValue<bool> running(m_workRunning, true);
-                    if (held.request)
-                        RunEntry(held.request.get(), [&held] { held.request->Execute(); });
-                    else
-                        RunEntry(nullptr, held.work);
-                } else {
-                    return;
-                }
+        for (;;) {
+            if (!m_deeds.empty()) {
+                std::unique_ptr<COVEvent> deed = std::move(m_deeds.front());
+                m_deeds.pop_front();
+                m_outerType = deed->GetType();
+                RunEntry(deed.get(), [&deed] { deed->Execute(); });
+            } else if (!m_work.empty() && !m_workRunning) {
+                HeldWork held = std::move(m_work.front());
+                m_work.pop_front();
+                const CScopedValue<bool> running(m_workRunning, true);
+                if (held.request)
+                    RunEntry(held.request.get(), [&held] { held.request->Execute(); });
+                else
+                    RunEntry(nullptr, held.work);
+            } else {
+                return;
             }
-        } catch (...) {
-            Drop();
-            throw;
         }
     }
 
@@ -423,9 +422,10 @@ bool IsCarriedOutEverywhere(const COVEvent& event) {
 }
 
 // Counts the message as one that every machine carries out while it runs;
-// the outermost runs the held entries as it closes. One that an exception
-// leaves drops what it held, which would otherwise run after another
-// message.
+// the outermost runs the held entries as it closes. The outermost, left by
+// an exception (its own or a held entry's), drops what is still held,
+// which would otherwise run after another message: the one guard of the
+// hold against a throw.
 class CSharedMessageScope {
 public:
     explicit CSharedMessageScope(const COVEvent& event)
@@ -491,6 +491,16 @@ uint32_t HeldHostDeedCount() {
 }
 
 uint32_t DropHeldHostDeeds() {
+#ifndef NDEBUG
+    // Outside every message the hold is empty: the outermost message ran
+    // what it held, or dropped it when an exception left it. What is held
+    // there was lost on the way, and would go without a word.
+    if (!g_hold.IsOpen() && g_hold.Count() > 0) {
+        std::fprintf(stderr, "the game ended outside a message with %u host deeds held\n",
+                     g_hold.Count());
+        std::abort();
+    }
+#endif
     return g_hold.Drop();
 }
 

@@ -43,7 +43,9 @@ bool HoldHostWork(std::function<void()> work);
 uint32_t HeldHostDeedCount();
 // The game ends: what is still held is dropped with the world it was made
 // for (a deed that ended the game leaves the rest of its message's deeds);
-// answers how many entries were dropped.
+// answers how many entries were dropped. Outside every message nothing is
+// held (each outermost message runs or drops what it held): a debug build
+// stops when a game ends there with something held.
 uint32_t DropHeldHostDeeds();
 // Told of a host's deed carried out at once while a message that every
 // machine carries out runs here (one the hold could not copy), with the

@@ -256,6 +256,16 @@ void NoteMoved(const std::string& source, const std::string& target) {
 #endif
 }
 
+// A file was created at the resolved path: the cached listing of its
+// folder names it. Call with g_cacheLock held.
+void NoteCreated(const std::string& resolved) {
+    std::string folder, name;
+    SplitResolved(resolved, folder, name);
+    auto it = g_listings.find(folder);
+    if (it != g_listings.end() && !name.empty() && !it->second.byName.count(name))
+        it->second.Add({name, true});
+}
+
 } // namespace
 
 std::string ResolveGamePath(std::string_view gamePath) {
@@ -269,13 +279,8 @@ std::FILE* OpenGameFile(std::string_view gamePath, const char* mode) {
     if (resolved.empty() || mode == nullptr)
         return nullptr;
     std::FILE* file = std::fopen(resolved.c_str(), mode);
-    if (file && std::string_view(mode).find_first_of("wa") != std::string_view::npos) {
-        std::string folder, name;
-        SplitResolved(resolved, folder, name);
-        auto it = g_listings.find(folder);
-        if (it != g_listings.end() && !name.empty() && !it->second.byName.count(name))
-            it->second.Add({name, true});
-    }
+    if (file && std::string_view(mode).find_first_of("wa") != std::string_view::npos)
+        NoteCreated(resolved);
     return file;
 }
 
@@ -589,6 +594,32 @@ bool MakeGameFolder(std::string_view gamePath) {
     // The listings above it learn of it when they are read again.
     g_listings.clear();
     return std::filesystem::is_directory(path, ec);
+}
+
+constinit RemoveNameCall g_removeNameCall = [](const char* path) { return ::unlink(path); };
+
+std::FILE* CreateFreshGameFile(std::string_view gamePath) {
+    std::lock_guard<std::mutex> lock(g_cacheLock);
+    const std::string standing = ResolveLocked(gamePath);
+    if (standing.empty())
+        return nullptr;
+    g_removeNameCall(standing.c_str());
+    // The folder is read anew: the name is found as it stands now.
+    std::string folder, name;
+    SplitListed(standing, folder, name);
+    g_listings.erase(folder);
+    const std::string path = ResolveLocked(gamePath);
+    const int descriptor = MakeNewFile(path);
+    if (descriptor < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(descriptor, "wb");
+    if (!file) {
+        ::close(descriptor);
+        ::unlink(path.c_str());
+        return nullptr;
+    }
+    NoteCreated(path);
+    return file;
 }
 
 bool RemoveGameFile(std::string_view gamePath) {

@@ -22,11 +22,24 @@ namespace platform {
 std::string ResolveGamePath(std::string_view gamePath);
 
 // fopen on the resolved path (binary and text modes alike). A file created
-// here is added to the cached listing of its folder. A mode with "x"
-// ("wx", "wbx") makes a new file only where nothing stands: it fails on an
-// existing file and on a link, whatever the link points to, and writes
-// through none.
+// here is added to the cached listing of its folder. A file that must be
+// the writer's own is made by CreateFreshGameFile.
 std::FILE* OpenGameFile(std::string_view gamePath, const char* mode);
+
+// A new empty file of the writer's own at the game path, open for writing
+// ("wb"): whatever stands at the name goes first, by that name (a link
+// goes, never what it points to); the file is then created only where
+// nothing stands and never through a link, so that a file or a link put
+// there between the two (by another program) is never opened, nor what
+// it points to: the answer is null then and it stays as it was. Null too
+// where no file can be made (a folder at the name, a folder missing).
+std::FILE* CreateFreshGameFile(std::string_view gamePath);
+
+// The system's call with which CreateFreshGameFile takes away what stands
+// at the name (unlink): 0, or -1 with errno set. Tests replace it to put a
+// file or a link at the name right after it went.
+using RemoveNameCall = int (*)(const char* path);
+extern RemoveNameCall g_removeNameCall;
 
 // The size of an open regular file as the system keeps it, the stream
 // left where it stands (a seek to the end and back costs a read of the

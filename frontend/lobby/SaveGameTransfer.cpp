@@ -354,12 +354,11 @@ int CSaveGameReceiver::OnHeader(COVEvent& event) {
     // game's own folders are the installation's).
     if (m_temporary.starts_with(kReceivedFolder))
         platform::MakeGameFolder(kReceivedGamesFolder);
-    // The working copy is made only where nothing stands: whatever stands
-    // at its name (a copy a killed transfer left, a link) goes by that
-    // name, never what a link points to, and the copy is never written
-    // through a link nor into a file this transfer did not make.
-    platform::RemoveGameFile(m_temporary);
-    m_file = platform::OpenGameFile(m_temporary, "wbx");
+    // The working copy is this transfer's own: whatever stands at its name
+    // (a copy a killed transfer left, a link) goes by that name, never what
+    // a link points to, and the copy is never written through a link nor
+    // into a file this transfer did not make.
+    m_file = platform::CreateFreshGameFile(m_temporary);
     if (!m_file) {
         RefuseTransfer("FECLI_TRANSFERFAIL");
         return kTransferHandled;

@@ -3,8 +3,8 @@
 // peace beside a war that goes on ("The Sworn Crowns", in the game that
 // plays on and in the same game saved and loaded), and the plans of a
 // computer country whose territory a treaty ends or merges into another
-// ("The Known World 1492", "The Frost Marches"; a plan that went on
-// reading the territory would be stopped by the sanitizers).
+// ("The Known World 1492", "The Frost Marches"): no defence plan holds the
+// territory once it ended.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "ai/AICountry.h"
+#include "ai/AINotify.h"
 #include "ai/king/King.h"
+#include "ai/military/Defence.h"
 #include "ai/military/MilitaryMinister.h"
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
@@ -53,6 +55,60 @@ void RunDue() {
     g_scheduler.RunDue();
     g_scheduler.FlushSend();
 }
+
+constexpr uint32_t kPeaceNotice = 18;
+
+// The territories there are: the countries' land, the seas and the lakes.
+std::set<const CTerritory*> StandingTerritories() {
+    std::set<const CTerritory*> standing;
+    for (CCountry* country : g_countries)
+        if (country)
+            country->m_territories.ForEach([&](CLandTerritory* t) { standing.insert(t); });
+    for (auto* list : {&g_territories, &g_lakeTerritories})
+        list->ForEach([&](CTerritory* t) { standing.insert(t); });
+    return standing;
+}
+
+// Hears each peace notice before every computer player does, and looks at
+// every military minister that hears it, a General killed with its ended
+// territory among them (it hears the notice until it is deleted), and at
+// its defence plans, running, queued and kept as a pattern: the minister
+// holds a territory that stands or none, and each of its defence plans
+// the minister's or none. A plan still holding an ended territory would
+// read it as it hears the peace.
+class PlanInspector : public CAIEventListener {
+public:
+    PlanInspector() { Subscribe(kPeaceNotice, true); }
+    void OnPeace(int32_t, int32_t) override {
+        const std::set<const CTerritory*> standing = StandingTerritories();
+        NotifyAIListenersWith(kPeaceNotice, [&](CAIEventListener& listener) {
+            auto* minister = dynamic_cast<CAIMilitaryMinister*>(&listener);
+            if (!minister)
+                return;
+            const CTerritory* held = minister->GetTerritory();
+            EXPECT_TRUE(!held || standing.count(held) == 1) << minister->GetName();
+            const auto look = [&](CAIAgent* agent) {
+                if (auto* defence = dynamic_cast<CAIDefendPlan*>(agent)) {
+                    ++defencePlans;
+                    if (!held)
+                        ++plansOfEndedTerritories;
+                    EXPECT_TRUE(!defence->GetTerritory() || defence->GetTerritory() == held)
+                        << minister->GetName() << " of "
+                        << (held ? "a standing territory" : "an ended territory");
+                }
+            };
+            const_cast<CLinkedList<CAIAgent>&>(minister->GetChildren()).ForEach(look);
+            for (int32_t kind = 0; kind < kMinisterPlanKinds; ++kind)
+                look(minister->GetPrototype(kind));
+            for (int32_t place = 0; place < kMinisterQueuePlaces; ++place)
+                look(minister->GetQueued(place));
+        });
+    }
+
+    int defencePlans = 0;
+    // Those of ministers whose territory ended.
+    int plansOfEndedTerritories = 0;
+};
 
 class PeaceAftermathTest : public test::DemoWorldTest {
 protected:
@@ -248,8 +304,9 @@ TEST_F(PeaceAftermathTest, ASeparatePeaceLeavesTheWarUpkeepToTheCountriesStillAt
 // of a territory (the territory ends), and a province between two
 // territories of the computer country's, which wins it (the smaller of the
 // two is merged into the larger and ends). The General of a territory
-// that ends is killed; it and its plans still hear the peace, and nothing
-// of the computer players reads the territory again.
+// that ends is killed; it and its plans still hear the peace, and none of
+// them holds the territory then, nor does anything of the computer players
+// read it later.
 TEST_F(PeaceAftermathTest, ATreatyThatEndsOrMergesATerritoryLeavesNoPlanReadingIt) {
     struct Case {
         const char* name;
@@ -286,7 +343,10 @@ TEST_F(PeaceAftermathTest, ATreatyThatEndsOrMergesATerritoryLeavesNoPlanReadingI
         terms[PeaceOfferTerms::kProvinceCount] = 1;
         terms[PeaceOfferTerms::kProvinces] = static_cast<uint32_t>(treaty.province);
         terms[PeaceOfferTerms::kNewOwners] = c.computerWins ? treaty.computer : treaty.player;
+        PlanInspector inspector;
         ASSERT_NO_FATAL_FAILURE(MakePeace(treaty.computer, treaty.player, terms));
+        EXPECT_GT(inspector.defencePlans, 0);
+        EXPECT_EQ(inspector.plansOfEndedTerritories > 0, c.ends);
 
         EXPECT_EQ(province.GetOwnerNumber(),
                   static_cast<int32_t>(c.computerWins ? treaty.computer : treaty.player));

@@ -178,4 +178,39 @@ TEST_F(HostHoldTest, AnEntryThatThrowsLeavesTheHoldEmptyAndTheNextDeedRuns) {
     }
 }
 
+#ifndef NDEBUG
+using HostHoldDeathTest = HostHoldTest;
+
+// A deed that ends the game, inside its message, drops the rest of what was
+// held. Outside every message nothing is held (the outermost message runs
+// or drops it all); a game that ends there with something held (here, held
+// work that runs outside every message ends it while more work waits)
+// would lose it without a word: a debug build stops.
+TEST_F(HostHoldDeathTest, AGameEndedOutsideAMessageWithSomethingHeldEndsADebugBuild) {
+    std::vector<uint32_t> ran;
+    g_countries[1] = [](uint32_t) {
+        Deed(2, 0);
+        Deed(2, 1);
+    };
+    g_countries[2] = [&ran](uint32_t number) {
+        ran.push_back(number);
+        if (number == 0)
+            EXPECT_EQ(DropHeldHostDeeds(), 1u);
+    };
+    Deed(1, 0);
+    EXPECT_EQ(ran, (std::vector<uint32_t>{0}));
+    EXPECT_EQ(HeldHostDeedCount(), 0u);
+
+    EXPECT_DEATH(
+        {
+            g_countries[1] = [](uint32_t) {
+                HoldHostWork([] { DropHeldHostDeeds(); });
+                HoldHostWork([] {});
+            };
+            Deed(1, 0);
+        },
+        "the game ended outside a message with 1 host deeds held");
+}
+#endif
+
 } // namespace

@@ -412,4 +412,109 @@ TEST(FilesTest, AFileSystemWithoutAFlushPlacesTheFileAFailingFlushDoesNot) {
         }
 }
 
+// What another program puts at a name in the moment after it went (the
+// removal of CreateFreshGameFile), before anything is made there.
+enum class Standing { Nothing, File, LinkToFile, LinkToNothing, Folder };
+Standing g_planted = Standing::Nothing;
+
+// Puts the kind of thing at the path ("victim.ovg" is a file of the
+// player's, "gone.ovg" stands nowhere).
+void Put(Standing what, const std::filesystem::path& path) {
+    namespace fs = std::filesystem;
+    switch (what) {
+    case Standing::Nothing:
+        break;
+    case Standing::File:
+        std::ofstream(path) << "put there";
+        break;
+    case Standing::LinkToFile:
+        fs::create_symlink("victim.ovg", path);
+        break;
+    case Standing::LinkToNothing:
+        fs::create_symlink("gone.ovg", path);
+        break;
+    case Standing::Folder:
+        fs::create_directory(path);
+        break;
+    }
+}
+
+int RemoveAndPlant(const char* path) {
+    const int removed = ::unlink(path);
+    Put(g_planted, path);
+    return removed;
+}
+
+class ScopedPlanting {
+public:
+    explicit ScopedPlanting(Standing planted) : m_kept(platform::g_removeNameCall) {
+        g_planted = planted;
+        platform::g_removeNameCall = &RemoveAndPlant;
+    }
+    ~ScopedPlanting() { platform::g_removeNameCall = m_kept; }
+    ScopedPlanting(const ScopedPlanting&) = delete;
+    ScopedPlanting& operator=(const ScopedPlanting&) = delete;
+
+private:
+    platform::RemoveNameCall m_kept;
+};
+
+// A fresh file takes the place of whatever stood at its name, a link by
+// its name and never what it points to; and it is made only where nothing
+// stands, so that a file or a link put there after the removal is never
+// opened: nothing is written through it, and it stays as it was put.
+TEST(FilesTest, AFreshFileReplacesWhatStoodAndNeverOpensWhatIsPutThereMeanwhile) {
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        Standing standing;
+        Standing planted;
+        bool made;
+    } cases[] = {
+        {"nothing there", Standing::Nothing, Standing::Nothing, true},
+        {"a file left there", Standing::File, Standing::Nothing, true},
+        {"a link to a file", Standing::LinkToFile, Standing::Nothing, true},
+        {"a link to nothing", Standing::LinkToNothing, Standing::Nothing, true},
+        {"a folder", Standing::Folder, Standing::Nothing, false},
+        {"a file put there meanwhile", Standing::Nothing, Standing::File, false},
+        {"a link to a file put there meanwhile", Standing::File, Standing::LinkToFile, false},
+        {"a link to nothing put there meanwhile", Standing::LinkToNothing,
+         Standing::LinkToNothing, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScopedGameDir dir;
+        dir.WriteFile("victim.ovg", "the player's own");
+        const fs::path name = dir.Path() / "save.ovg.tmp";
+        Put(c.standing, name);
+        platform::ForgetPathCache();
+        const ScopedPlanting planting(c.planted);
+
+        std::FILE* file = platform::CreateFreshGameFile("save.ovg.tmp");
+        ASSERT_EQ(file != nullptr, c.made);
+        if (file) {
+            EXPECT_EQ(std::fputs("fresh", file), 1);
+            EXPECT_EQ(std::fclose(file), 0);
+        }
+
+        EXPECT_EQ(dir.ReadFile("victim.ovg"), "the player's own");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(dir.Path() / "gone.ovg")));
+        const Standing left = c.planted != Standing::Nothing ? c.planted : c.standing;
+        if (c.made) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
+            EXPECT_EQ(dir.ReadFile("save.ovg.tmp"), "fresh");
+            EXPECT_TRUE(platform::GameFileExists("save.ovg.tmp"));
+        } else if (left == Standing::File) {
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name)));
+            EXPECT_EQ(dir.ReadFile("save.ovg.tmp"), "put there");
+        } else if (left == Standing::Folder) {
+            EXPECT_TRUE(fs::is_directory(fs::symlink_status(name)));
+        } else {
+            ASSERT_TRUE(fs::is_symlink(name));
+            EXPECT_EQ(fs::read_symlink(name),
+                      left == Standing::LinkToFile ? "victim.ovg" : "gone.ovg");
+        }
+    }
+}
+
 } // namespace
