@@ -504,6 +504,8 @@ TEST_F(ForgedRequestsTest, AnOfferedLoanMovesOnlyMoneyTheLenderPaid) {
         {"unpaid, declined", false, false, 0.0f, 0},
         {"unpaid, taken", false, true, 0.0f, 0},
     };
+    // Each offer is within the loans window: at most half the treasury.
+    lender->m_treasury = 4.0f * kAmount;
     for (const Case& c : cases) {
         const float lenderBefore = lender->m_treasury;
         const float borrowerBefore = borrower->m_treasury;
