@@ -130,12 +130,15 @@ protected:
         }
     }
 
-    // An honest request changes the host's world and goes on to the client.
-    void ExpectCarriedOut(const char* what, const std::vector<uint8_t>& block) {
+    // An honest request goes on to the client and changes the host's world
+    // (a loan offer only notes itself beside the saved world).
+    void ExpectCarriedOut(const char* what, const std::vector<uint8_t>& block,
+                          bool changesSavedWorld = true) {
         const uint64_t before = WorldStateHash();
         m_lines = 0;
         FromClient(block);
-        EXPECT_NE(WorldStateHash(), before) << what << ": the honest request did nothing";
+        if (changesSavedWorld)
+            EXPECT_NE(WorldStateHash(), before) << what << ": the honest request did nothing";
         EXPECT_GT(Drain(), 0) << what << ": the honest request did not go on";
         EXPECT_EQ(m_lines, 0) << what << ": refused";
     }
@@ -234,7 +237,7 @@ TEST_F(ForgedTermsTest, ALoanIsOfferedAndAnsweredOnlyAsTheLoansWindowAndItsLette
     // paid, for the host's country's answer.
     client.m_treasury = 1000.0f;
     ExpectCarriedOut("an offer of half the treasury at 10 for 300 months",
-                     LoanOffer(kHostCountry, 500, 10, MonthsAhead(300)));
+                     LoanOffer(kHostCountry, 500, 10, MonthsAhead(300)), false);
     ExpectCarriedOut("its money lost", Loss(500.0f));
     EXPECT_FLOAT_EQ(client.m_treasury, 500.0f);
     EXPECT_FLOAT_EQ(client.m_loanOffers.PaidTotal(), 500.0f);
@@ -375,7 +378,8 @@ TEST_F(ForgedTermsTest, APeaceOfferCarriesOnlyTheTermsThePeaceWindowSets) {
     war->attackers->participants = {kHostCountry, kThirdCountry};
     RebuildDiplomaticStatus();
     ASSERT_TRUE(client.m_diplomacy.IsAtWarWith(kThirdCountry));
-    // The client has won enough to demand annexation and conversion.
+    // The client has won enough to demand annexation and conversion: it
+    // holds the host's capital, and the host holds no city.
     if (!g_config)
         g_config = std::make_unique<CConfig>();
     const uint32_t conquest = g_config->GetWord(ConfigOffset::kConquerCapitals);
@@ -388,6 +392,8 @@ TEST_F(ForgedTermsTest, APeaceOfferCarriesOnlyTheTermsThePeaceWindowSets) {
     client.m_religion.stateReligion = RELIGION_COUNTERREFORM;
     host.m_religion.stateReligion = RELIGION_PROTESTANT;
     war->defenderScore.rows[kClientCountry][kHostCountry] = 40;
+    GetProvince(host.GetCapitalId())->SetControllerField(&client);
+    host.m_controlledProvinces.RemoveAll();
     ASSERT_TRUE(client.CanDemandAnnexation(kHostCountry));
     ASSERT_TRUE(client.CanDemandConversion(kHostCountry));
     uint32_t hostProvince = 0;
