@@ -336,7 +336,9 @@ PeaceSides SidesOfPeace(const CWar& war, const CPeaceOffer& offer) {
         return PeaceSides::Side{named, separate != 0, PeaceParties(war, named, separate != 0)};
     };
     PeaceSides sides;
-    sides.giving = demanding ? side(offer.to, offer.separateTo) : side(offer.from, offer.separateFrom);
-    sides.taking = demanding ? side(offer.from, offer.separateFrom) : side(offer.to, offer.separateTo);
+    sides.giving =
+        demanding ? side(offer.to, offer.separateTo) : side(offer.from, offer.separateFrom);
+    sides.taking =
+        demanding ? side(offer.from, offer.separateFrom) : side(offer.to, offer.separateTo);
     return sides;
 }

@@ -266,7 +266,8 @@ const char* AllianceActRule(const COVEventData& payload, const SenderRights& sen
     case EVT_REQ_INVITE_ALLIANCE:
         if (!leads)
             return "an alliance the sender does not lead";
-        if (!IsPayloadCountry(other) || !CountryOfNumber(other) || alliance->participants.Holds(other))
+        if (!IsPayloadCountry(other) || !CountryOfNumber(other) ||
+            alliance->participants.Holds(other))
             return "no country to invite";
         if (alliance->type == ALLIANCE_MILITARY &&
             CountryOfNumber(other)->m_diplomacy.IsInMilitaryAlliance())
@@ -275,7 +276,8 @@ const char* AllianceActRule(const COVEventData& payload, const SenderRights& sen
     case EVT_REQ_LEAVE_ALLIANCE:
         if (static_cast<int64_t>(other) != sender.country)
             return "the leave names another country as its partner";
-        return own->CanLeaveAlliance(*alliance) ? nullptr : "the country may not leave the alliance";
+        return own->CanLeaveAlliance(*alliance) ? nullptr
+                                                : "the country may not leave the alliance";
     case EVT_REQ_ASKJOIN_ALLIANCE:
         return own->CanJoinAlliance(*alliance) ? nullptr : "the country may not join the alliance";
     case EVT_REQ_BANNED_FROM_ALLIANCE:

@@ -151,8 +151,8 @@ protected:
 
 std::vector<uint8_t> LoanOffer(uint32_t borrower, uint32_t amount, uint32_t interest,
                                const CDate& due) {
-    return BlockOf(CLoanEvent(EVT_OFFERLOAN, MakeCountryId(borrower),
-                              MakeCountryId(kClientCountry), amount, interest, due, borrower));
+    return BlockOf(CLoanEvent(EVT_OFFERLOAN, MakeCountryId(borrower), MakeCountryId(kClientCountry),
+                              amount, interest, due, borrower));
 }
 
 std::vector<uint8_t> Loss(float amount) {
@@ -212,8 +212,7 @@ TEST_F(ForgedTermsTest, ALoanIsOfferedAndAnsweredOnlyAsTheLoansWindowAndItsLette
          "a term the loans window does not offer"},
         {"due in 301 months", [&] { return LoanOffer(kHostCountry, 100, 5, MonthsAhead(301)); },
          "a term the loans window does not offer"},
-        {"501 of a treasury of 1000",
-         [&] { return LoanOffer(kHostCountry, 501, 5, inThreeYears); },
+        {"501 of a treasury of 1000", [&] { return LoanOffer(kHostCountry, 501, 5, inThreeYears); },
          "more than half the treasury"},
         {"1,000,000 of a treasury of 100",
          [&] { return LoanOffer(kHostCountry, 1000000, 5, inThreeYears); },
@@ -310,8 +309,7 @@ TEST_F(ForgedTermsTest, AnAllianceActNeedsAnAllianceTheWindowLetsTheSenderActOn)
          [&] { return AllianceAct(EVT_REQ_INVITE_ALLIANCE, kHostsAlliance, invited); },
          "an alliance the sender does not lead"},
         {"an invitation into an alliance that does not exist",
-         [&] { return AllianceAct(EVT_REQ_INVITE_ALLIANCE, 880099, invited); },
-         "no such alliance"},
+         [&] { return AllianceAct(EVT_REQ_INVITE_ALLIANCE, 880099, invited); }, "no such alliance"},
         {"an invitation of a country in a military alliance",
          [&] { return AllianceAct(EVT_REQ_INVITE_ALLIANCE, kClientsAlliance, kHostCountry); },
          "the invited country is in a military alliance"},
@@ -345,8 +343,8 @@ TEST_F(ForgedTermsTest, AnAllianceActNeedsAnAllianceTheWindowLetsTheSenderActOn)
     EXPECT_TRUE(IsAllianceOfferStanding(kClientsAlliance, kClientCountry, invited));
     EXPECT_FALSE(client.m_diplomacy.HasPendingOffer(invited));
     // The leave of its marriage, naming itself as the window does.
-    ExpectCarriedOut("a leave", AllianceAct(EVT_REQ_LEAVE_ALLIANCE, kClientsMarriage,
-                                            kClientCountry));
+    ExpectCarriedOut("a leave",
+                     AllianceAct(EVT_REQ_LEAVE_ALLIANCE, kClientsMarriage, kClientCountry));
     const CAlliance* marriage = handlers::FindAllianceByNumber(kClientsMarriage);
     EXPECT_FALSE(marriage && marriage->participants.Holds(kClientCountry));
 }
