@@ -259,13 +259,7 @@ protected:
     }
 
     // The block arrives at the host from the client's player.
-    void FromClient(const std::vector<uint8_t>& block) {
-        platform::net::Message message;
-        message.player = kClientPlayer;
-        message.data = block;
-        m_host->HandleNetworkMessage(message);
-        Run();
-    }
+    void FromClient(const std::vector<uint8_t>& block) { HostReceives(kClientPlayer, block); }
 
     test::BoxRecorder m_boxes;
     std::vector<std::string> m_lines;

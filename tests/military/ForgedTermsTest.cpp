@@ -102,13 +102,7 @@ protected:
         return passed;
     }
 
-    void FromClient(const std::vector<uint8_t>& block) {
-        platform::net::Message message;
-        message.player = kClientPlayer;
-        message.data = block;
-        m_host->HandleNetworkMessage(message);
-        test::RunAndSend();
-    }
+    void FromClient(const std::vector<uint8_t>& block) { HostReceives(kClientPlayer, block); }
 
     // Each forged request is refused with its reason: one line in the log
     // and one to the client, the host's world as it was, nothing passed on.
