@@ -174,7 +174,7 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
 
     // The country's own acts, addressed to itself.
     Ruled(EVT_EXCEPTIONAL_TAXES, Receiver(), R::WarTax),
-    Unruled(EVT_LOSEMONEY, Receiver(), "the sender's own loss, never below nothing"),
+    Ruled(EVT_LOSEMONEY, Receiver(), R::OwnLoss),
     Ruled(EVT_SEND_COLONIST, Number(COVColonistEvent::kCountry), R::Journey, kNew),
     Ruled(EVT_SEND_TRADER, Number(COVColonistEvent::kCountry), R::Journey, kNew),
     Ruled(EVT_SEND_MERCHANT, CountryId(COVMerchantEvent::kCountry), R::Merchant, kNew),
@@ -194,12 +194,13 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     // Loans: the lender, the borrower. (A gift between countries is the
     // computer's alone, decided on the host with the giver's loss beside it;
     // a player gives through a diplomat, a request the host books for both.)
-    Unruled(EVT_OFFERLOAN, CountryId(CLoanEvent::kLender),
-            "the lender's own loss pays it; an answer moves only money paid"),
+    Ruled(EVT_OFFERLOAN, CountryId(CLoanEvent::kLender), R::LoanOffer),
     Unruled(EVT_ACCEPTLOANMSG, Number(PairPayload::kFirst),
-            "tells the lender of a loan the host carried out, once"),
+            "tells the lender of a loan the host carried out for the sender, its lender and "
+            "amount matched (FindTakenLoan), once"),
     Unruled(EVT_DECLINELOANMSG, Number(PairPayload::kFirst),
-            "answers an offer the host carried, once"),
+            "answers an offer the host carried to the sender, its lender and amount matched "
+            "(FindOffer), once"),
     Ruled(EVT_REQ_GETLOAN, Number(CLoanEvent::kBorrower), R::Loan, kNew),
     Ruled(EVT_REQ_CANCELLOAN, Number(CLoanEvent::kBorrower), R::OwnLoan),
     Ruled(EVT_REQ_PAYLOAN, Number(CLoanEvent::kBorrower), R::OwnLoan),

@@ -170,6 +170,8 @@ enum class RequestRuleId : uint8_t {
     AllianceAnswer,
     Loan,
     OwnLoan,
+    LoanOffer,
+    OwnLoss,
     Facility,
     Boost,
     Fortress,

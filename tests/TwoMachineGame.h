@@ -167,6 +167,15 @@ protected:
         RunAndSend();
         return orders;
     }
+    // The block arrives at the host from the player, as from the client's
+    // machine; what it brought about is run and sent.
+    void HostReceives(uint32_t player, const std::vector<uint8_t>& block) {
+        platform::net::Message message;
+        message.player = player;
+        message.data = block;
+        m_host->HandleNetworkMessage(message);
+        RunAndSend();
+    }
     // The client takes the messages, each carried out and what it brought
     // about run and sent before the next.
     void FollowOnClient(const std::vector<platform::net::Message>& messages) {

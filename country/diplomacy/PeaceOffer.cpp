@@ -16,6 +16,7 @@
 #include "engine/Format.h"
 #include "engine/TextDatabase.h"
 #include "net/EventTypes.h"
+#include "net/PayloadRoles.h"
 #include "world/Province.h"
 #include "world/ScenarioSteps.h"
 
@@ -317,4 +318,27 @@ std::vector<uint32_t> PeaceParties(const CWar& war, uint32_t named, bool separat
     if (separate)
         return {named};
     return side->participants.list();
+}
+
+bool PeaceSides::Side::HasParty(int64_t country) const {
+    return std::find(parties.begin(), parties.end(), country) != parties.end();
+}
+
+bool PeaceSides::GivesProvince(uint32_t province) const {
+    const CProvince* held = IsPayloadProvince(province) ? GetProvince(province) : nullptr;
+    const int32_t owner = held ? held->GetOwnerNumber() : -1;
+    return owner >= 0 && giving.HasParty(owner);
+}
+
+PeaceSides SidesOfPeace(const CWar& war, const CPeaceOffer& offer) {
+    const bool demanding = offer.demanding != 0;
+    const auto side = [&war](uint32_t named, uint8_t separate) {
+        return PeaceSides::Side{named, separate != 0, PeaceParties(war, named, separate != 0)};
+    };
+    PeaceSides sides;
+    sides.giving =
+        demanding ? side(offer.to, offer.separateTo) : side(offer.from, offer.separateFrom);
+    sides.taking =
+        demanding ? side(offer.from, offer.separateFrom) : side(offer.to, offer.separateTo);
+    return sides;
 }

@@ -87,3 +87,23 @@ class CWar;
 // hands the provinces of one party to the other, and the host's rule for an
 // offer asks the same of its terms.
 std::vector<uint32_t> PeaceParties(const CWar& war, uint32_t named, bool separate);
+
+// The two sides of a peace as its terms name them in its war: the side that
+// gives (the provinces listed, the money) and the side that takes. A demand
+// is given by the country it is made to, an offer by the offering country.
+// Each side is its named country and its parties (PeaceParties). The host's
+// rule for an offer and the treaty at its acceptance both read the sides
+// from here.
+struct PeaceSides {
+    struct Side {
+        uint32_t named = 0;
+        bool separate = false;
+        std::vector<uint32_t> parties;
+        bool HasParty(int64_t country) const;
+    };
+    Side giving;
+    Side taking;
+    // The province is owned by a party of the side that gives it.
+    bool GivesProvince(uint32_t province) const;
+};
+PeaceSides SidesOfPeace(const CWar& war, const CPeaceOffer& offer);

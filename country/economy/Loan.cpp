@@ -1,6 +1,7 @@
 #include "country/economy/Loan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "country/core/Country.h"
@@ -130,6 +131,10 @@ void CLoan::SaveEntries(CSaveWriter& out) const {
     out.Field(KW_INTEREST).Int(interest);
     out.Field(KW_AMOUNT).Int(amount);
     SaveDate(out.Field(KW_EXPIRYDATE), expiryDate);
+}
+
+int32_t MostToLend(float treasury) {
+    return static_cast<int32_t>(std::clamp(std::trunc(treasury), -2.0e9f, 2.0e9f)) / 2;
 }
 
 void CLoanOffersWaiting::Offered(uint32_t borrower, uint32_t amount, uint32_t interest,

@@ -20,6 +20,13 @@ inline constexpr int32_t kBankLoanYears = 5;
 // A new loan's lender until one is given: no country.
 inline constexpr ObjectId kNoLender{3, 0};
 
+// What a country may offer another as a loan (the loans window's limits):
+// an interest of 1 to 10 percent a year, a term of 1 to 300 months, and at
+// most half its treasury.
+inline constexpr int32_t kMostOfferedInterest = 10;
+inline constexpr int32_t kLongestOfferedMonths = 300;
+int32_t MostToLend(float treasury);
+
 class CLoan : public CIdObject, public CMessageReceiver {
 public:
     // An empty loan of the borrower (a country's id) from no lender.

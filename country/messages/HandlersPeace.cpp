@@ -56,7 +56,8 @@ void RemoveOffer(const CPeaceOffer* offer) {
     });
 }
 
-// One side of the treaty.
+// One side of the treaty: its side of the war and the parties the treaty
+// binds there (PeaceSides).
 struct TreatySide {
     CAlliance* side = nullptr;
     uint32_t named = 0;
@@ -65,34 +66,23 @@ struct TreatySide {
     uint32_t Leader() const { return participants.empty() ? named : participants.front(); }
 };
 
-TreatySide MakeSide(CWar& war, uint32_t named, bool single) {
-    TreatySide side;
-    side.side = war.SideOf(named);
-    side.named = named;
-    side.single = single;
-    side.participants = PeaceParties(war, named, single);
-    return side;
+TreatySide MakeSide(CWar& war, PeaceSides::Side&& side) {
+    return {war.SideOf(side.named), side.named, side.separate, std::move(side.parties)};
 }
 
-// The slots of the offer whose provinces the losing parties still own, each
+// The slots of the offer whose provinces the giving parties still own, each
 // province once: a province that passed to another country since the offer
 // was made stays with its owner.
-std::vector<uint32_t> ProvincesGiven(const CPeaceOffer& offer, const TreatySide& loser) {
+std::vector<uint32_t> ProvincesGiven(const CPeaceOffer& offer, const PeaceSides& sides) {
     std::vector<uint32_t> given;
     const uint32_t count = std::min(offer.provinceCount, kMaxPeaceProvinces);
     const auto listed = [&](uint32_t id) {
         return std::any_of(given.begin(), given.end(),
                            [&](uint32_t slot) { return offer.provinces[slot] == id; });
     };
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t id = offer.provinces[i];
-        const CProvince* province = IsProvinceId(id) ? GetProvince(id) : nullptr;
-        const int32_t owner = province ? province->GetOwnerNumber() : -1;
-        if (owner >= 0 && !listed(id) &&
-            std::find(loser.participants.begin(), loser.participants.end(),
-                      static_cast<uint32_t>(owner)) != loser.participants.end())
+    for (uint32_t i = 0; i < count; ++i)
+        if (!listed(offer.provinces[i]) && sides.GivesProvince(offer.provinces[i]))
             given.push_back(i);
-    }
     return given;
 }
 
@@ -200,21 +190,19 @@ int CCountry::OnExecAcceptPeace(COVEvent& event) {
 
     CWar* war = m_diplomacy.FindWarWith(receivingNumber);
     if (war) {
-        TreatySide offering = MakeSide(*war, offeringNumber, offer->separateFrom != 0);
-        TreatySide receiving = MakeSide(*war, receivingNumber, offer->separateTo != 0);
-        if (!offering.side || !receiving.side) {
+        PeaceSides sides = SidesOfPeace(*war, *offer);
+        const std::vector<uint32_t> given = ProvincesGiven(*offer, sides);
+        TreatySide winner = MakeSide(*war, std::move(sides.taking));
+        TreatySide loser = MakeSide(*war, std::move(sides.giving));
+        if (!winner.side || !loser.side) {
             RemoveOffer(offer);
             return EVENT_CONSUMED;
         }
-        const bool offeringWins = offer->demanding != 0;
-        TreatySide& winner = offeringWins ? offering : receiving;
-        TreatySide& loser = offeringWins ? receiving : offering;
         for (uint32_t n : winner.participants)
             affected.push_back(n);
         for (uint32_t n : loser.participants)
             affected.push_back(n);
         const uint32_t provinceCount = std::min(offer->provinceCount, kMaxPeaceProvinces);
-        const std::vector<uint32_t> given = ProvincesGiven(*offer, loser);
 
         // 4: trade opens between the whole sides.
         if (offer->cash > 0.0f || provinceCount > 0)

@@ -169,15 +169,18 @@ void LeaveAlliance(const AllianceRequest& r) {
                                     r.other->GetNumber(), r.sender->GetNumber()));
 }
 
-// The sender invites the other country.
+// The sender invites the other country into an alliance that exists: the
+// invited country learns the sender's capital. (The invitation's own
+// message, which every machine carries out, settles whether an offer is
+// pending between the two: none is marked here.)
 void InviteAlliance(const COVEvent& event) {
     const COVEventData& payload = event.Payload();
     const uint32_t invited = payload.Get(COVAllianceEvent::kSecond);
     const uint32_t inviting = payload.Get(COVAllianceEvent::kExtraCountry);
-    SendDiscoverCountry(invited, inviting);
     AllianceRequest r;
     if (!ReadAllianceRequest(event, r))
         return;
+    SendDiscoverCountry(invited, inviting);
     CAlliance& alliance = *r.alliance;
     if (alliance.type == ALLIANCE_DYNASTIC)
         if (const CRelation* relation = RelationOf(*r.other, inviting);
@@ -185,8 +188,6 @@ void InviteAlliance(const COVEvent& event) {
             return;
     const bool small = Participants(alliance) < 2;
     if (Participants(alliance) >= 1 && r.other->CanJoinAlliance(alliance)) {
-        if (CRelation* relation = RelationOf(*r.sender, invited))
-            relation->offerPending = 1;
         NoteAllianceOffer(r.number, inviting, invited);
         ThroughDiplomat(
             *r.sender, invited,
@@ -212,8 +213,6 @@ void AskJoinAlliance(const AllianceRequest& r) {
     const auto l = static_cast<uint32_t>(leader);
     const uint32_t a = asking.GetNumber();
     SendDiscoverCountry(l, a);
-    if (CRelation* relation = RelationOf(asking, l))
-        relation->offerPending = 1;
     NoteAllianceOffer(r.number, a, l);
     ThroughDiplomat(asking, l, AllianceMessage(EVT_EXEC_ASKJOIN_ALLIANCE, l, r.number, a, a));
     ExecuteAndSendEvent(AllianceMessage(EVT_ALLIANCE_ADD_OFFER, a, r.number, a, a));
@@ -396,10 +395,18 @@ void HandlePeaceOffer(COVEvent& event) {
                         std::bit_cast<uint32_t>(money));
     // A player's offer carries the war score of today, weighed here as the
     // peace window weighs it: not the figure of the day the window opened,
-    // nor one a guest wrote. The computer player's offer keeps its own.
-    if (offering->IsPlayedByAPlayer())
-        made->Payload().Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kValue],
-                            static_cast<uint32_t>(offering->GetWarScoreWith(b)));
+    // nor one a guest wrote; and the war it ends is the one of the two
+    // countries today. The computer player's offer keeps its own.
+    if (offering->IsPlayedByAPlayer()) {
+        COVEventData& terms = made->Payload();
+        terms.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kValue],
+                  static_cast<uint32_t>(offering->GetWarScoreWith(b)));
+        if (const CWar* war = offering->m_diplomacy.FindWarWith(b)) {
+            terms.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kWarType],
+                      uint32_t{war->id.type});
+            terms.Set(COVPeaceOfferEvent::kTerms[PeaceOfferTerms::kWarNumber], war->id.number);
+        }
+    }
     ExecuteAndSendEvent(std::move(made));
     ExecuteAndSendEvent(std::make_unique<COVSimpleEvent>(EVT_USE_DIPLOMAT, offering->GetId()));
     const CDate next = NextDiplomatDate();

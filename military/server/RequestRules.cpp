@@ -76,19 +76,15 @@ const char* PeaceAnswerRule(const COVEventData& payload, const SenderRights& sen
     return nullptr;
 }
 
-// Whether the country stands among the parties.
-bool IsParty(const std::vector<uint32_t>& parties, int64_t country) {
-    return std::find(parties.begin(), parties.end(), country) != parties.end();
-}
-
 // The terms of an offer as the peace window lets the sender's country make
 // them in its war with the other party, the war as it stands today: a whole
 // side is spoken for, or addressed, through its leader; each province
-// listed is owned by a party of the side that gives it, and goes to a party
-// of the side that takes it (or to none named: the winner); annexation and
-// conversion only where the war's score allows them. The war score the
-// offer carries is not asked: the host weighs it itself as it carries the
-// offer out (military/server/DiplomacyRequests.cpp).
+// listed once, owned by a party of the side that gives it, and going to a
+// party of the side that takes it (or to none named: the winner);
+// annexation and conversion only demanded, and only where the war's score
+// allows them; never the ultimatum, which the window does not make. The war
+// score the offer carries is not asked: the host weighs it itself as it
+// carries the offer out (military/server/DiplomacyRequests.cpp).
 const char* PeaceTermsFault(const CCountry& own, const CPeaceOffer& terms) {
     const CWar* war = own.m_diplomacy.FindWarWith(terms.to);
     if (!war || !war->HasBothSides())
@@ -97,20 +93,20 @@ const char* PeaceTermsFault(const CCountry& own, const CPeaceOffer& terms) {
         return "the offer speaks for a side the sender does not lead";
     if (!terms.separateTo && war->SideOf(terms.to)->GetLeader() != int64_t{terms.to})
         return "the offer is made to a whole side through a country that does not lead it";
-    const bool demanding = terms.demanding != 0;
-    const std::vector<uint32_t> giving =
-        PeaceParties(*war, demanding ? terms.to : terms.from,
-                     (demanding ? terms.separateTo : terms.separateFrom) != 0);
-    const std::vector<uint32_t> taking =
-        PeaceParties(*war, demanding ? terms.from : terms.to,
-                     (demanding ? terms.separateFrom : terms.separateTo) != 0);
+    if (terms.isBetter)
+        return "an ultimatum the peace window does not make";
+    const PeaceSides sides = SidesOfPeace(*war, terms);
+    const auto first = terms.provinces.begin();
     for (uint32_t i = 0; i < terms.provinceCount; ++i) {
-        const CProvince* province = GetProvince(terms.provinces[i]);
-        if (!province || !IsParty(giving, province->GetOwnerNumber()))
+        if (std::find(first, first + i, terms.provinces[i]) != first + i)
+            return "a province listed twice";
+        if (!sides.GivesProvince(terms.provinces[i]))
             return "a province the giving side does not own";
-        if (terms.newOwners[i] != 0 && !IsParty(taking, terms.newOwners[i]))
+        if (terms.newOwners[i] != 0 && !sides.taking.HasParty(terms.newOwners[i]))
             return "a new owner outside the side that takes the province";
     }
+    if ((terms.annexation || terms.religion) && !terms.demanding)
+        return "annexation and conversion are only demanded";
     if (terms.annexation && !own.CanDemandAnnexation(terms.to))
         return "the war does not allow annexation";
     if (terms.religion && !own.CanDemandConversion(terms.to))
@@ -239,6 +235,57 @@ const char* AllianceRule(const COVEventData& payload, const SenderRights& sender
     if (static_cast<int64_t>(payload.Get(COVAllianceEvent::kExtraCountry)) != sender.country)
         return "the request acts for another country";
     return nullptr;
+}
+
+// An act on an alliance that exists, as the diplomacy window lets the
+// sender take it: an invitation only into an alliance the sender leads, of a
+// country outside it that the sender's diplomat may reach (and, into a
+// military alliance, one in no military alliance yet); a leave of an
+// alliance the sender may leave, naming no partner but the sender (the
+// window names the leaver there; the handler takes that field as the
+// country the leaving hurts); a request to be let in that the sender may
+// join; a ban and a dissolution only by the leader (a ban where
+// CCountry::CanBanFromAlliance allows it).
+const char* AllianceActRule(const COVEventData& payload, const SenderRights& sender) {
+    if (const char* reason = AllianceRule(payload, sender))
+        return reason;
+    const CCountry* own = SenderCountry(sender);
+    const CAlliance* alliance =
+        handlers::FindAllianceByNumber(payload.Get(COVAllianceEvent::kFirst));
+    // As the request arrives, the alliance may be the sender's new one that
+    // the request before it makes (the diplomacy window sends a new
+    // alliance and its invitation together): it is asked for again when
+    // the host carries the request out.
+    if (!alliance && !sender.carrying)
+        return nullptr;
+    if (!own || !alliance)
+        return "no such alliance";
+    const uint32_t other = payload.Get(COVAllianceEvent::kSecond);
+    const bool leads = alliance->GetLeader() == sender.country;
+    switch (payload.GetTypeId()) {
+    case EVT_REQ_INVITE_ALLIANCE:
+        if (!leads)
+            return "an alliance the sender does not lead";
+        if (!IsPayloadCountry(other) || !CountryOfNumber(other) ||
+            alliance->participants.Holds(other))
+            return "no country to invite";
+        if (alliance->type == ALLIANCE_MILITARY &&
+            CountryOfNumber(other)->m_diplomacy.IsInMilitaryAlliance())
+            return "the invited country is in a military alliance";
+        return own->CanSendDiplomat(other) ? nullptr : "no diplomat may go to the invited country";
+    case EVT_REQ_LEAVE_ALLIANCE:
+        if (static_cast<int64_t>(other) != sender.country)
+            return "the leave names another country as its partner";
+        return own->CanLeaveAlliance(*alliance) ? nullptr
+                                                : "the country may not leave the alliance";
+    case EVT_REQ_ASKJOIN_ALLIANCE:
+        return own->CanJoinAlliance(*alliance) ? nullptr : "the country may not join the alliance";
+    case EVT_REQ_BANNED_FROM_ALLIANCE:
+        return own->CanBanFromAlliance(*alliance, other) ? nullptr
+                                                         : "the country may not ban that member";
+    default:
+        return leads ? nullptr : "an alliance the sender does not lead";
+    }
 }
 
 // Joining, or declining, answers an invitation or a request to be let in
@@ -391,9 +438,11 @@ const char* LoanRule(const COVEventData& payload, const SenderRights& sender) {
     return nullptr;
 }
 
-// Cancelling, paying or extending a loan the sender owes. Only the letter
-// of a loan fallen due extends it, and only a bank's: a country's loan is
-// paid or cancelled.
+// Cancelling, paying or extending a loan the sender owes, fallen due: only
+// the letter of a loan fallen due answers it. Its Pay is there while the
+// treasury holds the loan; its other answer extends a bank's loan and
+// cancels a country's. What the answer moves is the loan's own amount and
+// lender (military/server/EconomyRequests.cpp), whatever the request names.
 const char* OwnLoanRule(const COVEventData& payload, const SenderRights& sender) {
     const CCountry* own = SenderCountry(sender);
     if (!own)
@@ -403,12 +452,52 @@ const char* OwnLoanRule(const COVEventData& payload, const SenderRights& sender)
                                    [&id](const auto& loan) { return loan && loan->GetId() == id; });
     if (held == own->m_loans.end())
         return "no such loan of the country";
-    if (payload.GetTypeId() != EVT_REQ_EXTENDLOAN)
-        return nullptr;
-    if (!(*held)->IsBankLoan())
-        return "only a bank's loan is extended";
-    if (!(*held)->IsDue(GetGameDate()))
+    const CLoan& loan = **held;
+    if (!loan.IsDue(GetGameDate()))
         return "the loan is not due";
+    switch (payload.GetTypeId()) {
+    case EVT_REQ_EXTENDLOAN:
+        return loan.IsBankLoan() ? nullptr : "only a bank's loan is extended";
+    case EVT_REQ_CANCELLOAN:
+        return loan.IsBankLoan() ? "only a country's loan is cancelled" : nullptr;
+    default:
+        return static_cast<float>(loan.amount) > own->m_treasury
+                   ? "the treasury does not hold the loan"
+                   : nullptr;
+    }
+}
+
+// A loan the loans window offers another country: at an interest of 1 to
+// 10, falling due 1 to 300 months ahead (from the day after today: the
+// sender's calendar may be a few days behind the host's), of 1 up to half
+// the treasury.
+const char* LoanOfferRule(const COVEventData& payload, const SenderRights& sender) {
+    const CCountry* own = SenderCountry(sender);
+    const ObjectId borrower = payload.GetReceiver();
+    if (!own || borrower.type != kCountryIdType || IsSendersCountryId(borrower, sender) ||
+        !FindCountryById(borrower))
+        return "no country to lend to";
+    const uint32_t interest = payload.Get(CLoanEvent::kInterest);
+    if (interest < 1 || interest > static_cast<uint32_t>(kMostOfferedInterest))
+        return "an interest the loans window does not offer";
+    const CDate today = GetGameDate();
+    CDate latest = today;
+    latest.AddMonths(kLongestOfferedMonths);
+    const int32_t due = payload.Get(CLoanEvent::kDate).GetDayCount();
+    if (due <= today.GetDayCount() || due > latest.GetDayCount())
+        return "a term the loans window does not offer";
+    const uint32_t amount = payload.Get(CLoanEvent::kAmount);
+    if (amount < 1 || static_cast<int64_t>(amount) > MostToLend(own->m_treasury))
+        return "more than half the treasury";
+    return nullptr;
+}
+
+// The sender's own loss (the money of a loan it offers), from what its
+// treasury holds: never below nothing.
+const char* OwnLossRule(const COVEventData& payload, const SenderRights& sender) {
+    const CCountry* own = SenderCountry(sender);
+    if (!own || payload.Get(MoneyPayload::kAmount) > own->m_treasury)
+        return "a loss the treasury does not hold";
     return nullptr;
 }
 
@@ -536,7 +625,7 @@ constexpr NamedRequestRule kRules[] = {
     {R::Army, ArmyRule},
     {R::Fleet, FleetRule},
     {R::CreateAlliance, CreateAllianceRule},
-    {R::Alliance, AllianceRule},
+    {R::Alliance, AllianceActRule},
     {R::AllianceAnswer, AllianceAnswerRule},
     {R::Journey, JourneyRule},
     {R::Merchant, MerchantRule},
@@ -553,6 +642,8 @@ constexpr NamedRequestRule kRules[] = {
     {R::Boost, BoostRule},
     {R::Loan, LoanRule},
     {R::OwnLoan, OwnLoanRule},
+    {R::LoanOffer, LoanOfferRule},
+    {R::OwnLoss, OwnLossRule},
     {R::Relation, RelationRule},
     {R::WarTax, WarTaxRule},
     {R::Religion, ReligionRule},

@@ -247,8 +247,8 @@ TEST_F(DiplomacyRequestsTest, AllianceRequestsGoWhereTheirChecksAllow) {
     ASSERT_EQ(Types(sent), std::vector<uint32_t>{EVT_ALLIANCE_SUB_OFFER});
     EXPECT_EQ(sent[0]->GetReceiver(), ObjectId(3, 3));
 
-    // One it may join: the pending offer is marked, the invitation goes
-    // through the inviting country's diplomat, then the offer is counted.
+    // One it may join: the invitation goes through the inviting country's
+    // diplomat, then the offer is counted.
     CountryOfNumber(3)->m_diplomacy.GetRelation(1)->atWar = 0;
     CountryOfNumber(1)->m_diplomacy.GetRelation(3)->atWar = 0;
     HandleDiplomacyRequest(*AllianceRequest(EVT_REQ_INVITE_ALLIANCE, 1, 3));

@@ -259,13 +259,7 @@ protected:
     }
 
     // The block arrives at the host from the client's player.
-    void FromClient(const std::vector<uint8_t>& block) {
-        platform::net::Message message;
-        message.player = kClientPlayer;
-        message.data = block;
-        m_host->HandleNetworkMessage(message);
-        Run();
-    }
+    void FromClient(const std::vector<uint8_t>& block) { HostReceives(kClientPlayer, block); }
 
     test::BoxRecorder m_boxes;
     std::vector<std::string> m_lines;
@@ -504,6 +498,8 @@ TEST_F(ForgedRequestsTest, AnOfferedLoanMovesOnlyMoneyTheLenderPaid) {
         {"unpaid, declined", false, false, 0.0f, 0},
         {"unpaid, taken", false, true, 0.0f, 0},
     };
+    // Each offer is within the loans window: at most half the treasury.
+    lender->m_treasury = 4.0f * kAmount;
     for (const Case& c : cases) {
         const float lenderBefore = lender->m_treasury;
         const float borrowerBefore = borrower->m_treasury;

@@ -1,7 +1,6 @@
 #include "windows/diplomacy/LoansWindow.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "country/core/Country.h"
 #include "country/core/CountryTags.h"
@@ -148,8 +147,7 @@ void CLoansWindow::Clamp() {
 
 int CLoansWindow::HandleEvent(COVEvent& event) {
     if (const CCountry* player = Player())
-        maxima[kAmount] =
-            static_cast<int32_t>(std::clamp(std::trunc(player->m_treasury), -2.0e9f, 2.0e9f)) / 2;
+        maxima[kAmount] = MostToLend(player->m_treasury);
     int answer = backButton->HandleEvent(event);
     if (answer != DRAWABLE_NOT_TAKEN && backButton->clicked) {
         backButton->clicked = 0;

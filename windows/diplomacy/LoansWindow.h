@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "country/economy/Loan.h"
 #include "windows/base/InfoWindow.h"
 
 class CButton;
@@ -50,7 +51,7 @@ public:
     std::array<std::unique_ptr<CButton>, 3> upButtons;
     std::array<std::unique_ptr<CButton>, 3> downButtons;
     std::array<int32_t, 3> values{kStartAmount, kStartInterest, kStartLength};
-    std::array<int32_t, 3> maxima{0, 10, 300};
+    std::array<int32_t, 3> maxima{0, kMostOfferedInterest, kLongestOfferedMonths};
     std::array<int32_t, 3> steps{10, 1, 1};
     std::unique_ptr<CSprite> hourglass;
     std::unique_ptr<CSprite> gauge;
