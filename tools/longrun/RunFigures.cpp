@@ -827,8 +827,7 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"sent_bytes_per_day\": " << Fixed(PerDay(double(p.bytesSent), p.days), 1)
             << ",\n     \"path_searches\": " << p.pathSearches
             << ", \"path_seconds\": " << Fixed(p.pathSeconds, 4)
-            << ", \"unit_days\": " << p.unitDays
-            << ",\n     \"messages_run_per_day\": {";
+            << ", \"unit_days\": " << p.unitDays << ",\n     \"messages_run_per_day\": {";
         bool first = true;
         for (const auto& [type, figures] : ByCount(p)) {
             out << (first ? "" : ", ") << JsonText(GetEventTypeName(type))
