@@ -714,6 +714,7 @@ private:
             }
             m_worldEvents.NoteDay(figures);
             ++figures.days;
+            figures.unitDays += UnitsOnTheMap();
             if (check)
                 ++result.summary.days;
             if (g_gameTimer->GetDate().GetDayCount() == before.GetDayCount()) {

@@ -605,6 +605,14 @@ bool IsFleetInLandWithoutPort(const CUnit& unit) {
     return unit.IsFleet() && province && !province->IsSea() && province->portSeaZone == 0;
 }
 
+uint64_t UnitsOnTheMap() {
+    uint64_t units = 0;
+    for (const CCountry* country : g_countries)
+        if (country)
+            units += country->m_units.GetCount();
+    return units;
+}
+
 void TakeWorldCensus(PeriodFigures& figures) {
     std::vector<std::pair<std::string, uint32_t>> fleetsByCountry;
     for (const CCountry* country : g_countries) {
@@ -819,7 +827,7 @@ std::string FiguresJson(const RunSummary& summary) {
             << ", \"sent_bytes_per_day\": " << Fixed(PerDay(double(p.bytesSent), p.days), 1)
             << ",\n     \"path_searches\": " << p.pathSearches
             << ", \"path_seconds\": " << Fixed(p.pathSeconds, 4)
-            << ",\n     \"messages_run_per_day\": {";
+            << ", \"unit_days\": " << p.unitDays << ",\n     \"messages_run_per_day\": {";
         bool first = true;
         for (const auto& [type, figures] : ByCount(p)) {
             out << (first ? "" : ", ") << JsonText(GetEventTypeName(type))

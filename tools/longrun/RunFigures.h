@@ -67,6 +67,10 @@ struct PeriodFigures {
     uint64_t bytesSent = 0; // blocks as they would go on the wire
     uint64_t pathSearches = 0;
     double pathSeconds = 0.0;
+    // The armies and fleets on the map (every country's list of units) at
+    // each day's end, summed over the period's days: the size of the world
+    // the period's work is measured against.
+    uint64_t unitDays = 0;
     // The world at the period's end.
     uint32_t agents = 0;
     uint32_t plans = 0;
@@ -234,6 +238,8 @@ private:
 
 // Fills the period's end figures from the running world.
 void TakeWorldCensus(PeriodFigures& figures);
+// The armies and fleets on the map now, of every country (one count a list).
+uint64_t UnitsOnTheMap();
 
 // The process's resident memory in kB (0 when unknown).
 uint64_t ResidentKb();

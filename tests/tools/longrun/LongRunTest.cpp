@@ -106,6 +106,8 @@ TEST_F(LongRunTest, AFewYearsOfTheSmallScenarioPassEveryMonthsChecks) {
         EXPECT_EQ(period.months, 12u);
         EXPECT_GT(period.agents, 0u);
         EXPECT_GT(period.armies, 0u);
+        // Counted every day, not once at the end.
+        EXPECT_GE(period.unitDays, uint64_t{period.days} * (period.armies + period.fleets) / 2);
         EXPECT_GT(period.messagesSent, 0u);
         EXPECT_GT(period.monthSeconds[longrun::kMonthCountries], 0.0);
     }
@@ -405,6 +407,8 @@ TEST(LongRunReport, TheCensusCountsTheFleetsInLandWithoutAPort) {
     longrun::TakeWorldCensus(figures);
     EXPECT_EQ(figures.fleets, 5u);
     EXPECT_EQ(figures.inlandFleets, 2u);
+    // On the map: every country's ready units, not those in development.
+    EXPECT_EQ(longrun::UnitsOnTheMap(), 5u);
     const std::vector<std::pair<std::string, uint32_t>> most = {{owner.GetTag(), 4u},
                                                                 {other.GetTag(), 1u}};
     EXPECT_EQ(figures.mostFleets, most);
