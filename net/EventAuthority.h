@@ -190,6 +190,10 @@ enum class RequestRuleId : uint8_t {
     Relation,
     EmptyUnit,
     BurnTradingPost,
+    DestroyAlliance,
+    AskJoinAlliance,
+    BanFromAlliance,
+    ExplorationAsk,
     Count
 };
 

@@ -86,9 +86,13 @@ bool CCountry::CanSendDiplomat(int64_t n) const {
     return !WhyNoDiplomat(*this, n);
 }
 
+const char* WhyNoDiplomatAtHand(const CCountry& country) {
+    return country.m_diplomats < kMinDiplomats ? "no diplomat is at hand" : nullptr;
+}
+
 const char* WhyNoDiplomat(const CCountry& country, int64_t n) {
-    if (country.m_diplomats < kMinDiplomats)
-        return "no diplomat is at hand";
+    if (const char* why = WhyNoDiplomatAtHand(country))
+        return why;
     const CCountry* other = IsOrdinaryCountry(n) ? Existing(n) : nullptr;
     if (!other || n == country.GetNumber())
         return "no such country to send a diplomat to";
