@@ -174,8 +174,7 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
             "a unit of the same country that fits, out of combat (RefusedAcrossCountries, "
             "CanMergeUnits)"),
     Unruled(EVT_REQUEST_TRANSFER_INFANTRY, Unit(UnitTransferRequestPayload::kFrom), kUnitTransfer),
-    Unruled(EVT_REQUEST_TRANSFER_ARTILLERY, Unit(UnitTransferRequestPayload::kFrom),
-            kUnitTransfer),
+    Unruled(EVT_REQUEST_TRANSFER_ARTILLERY, Unit(UnitTransferRequestPayload::kFrom), kUnitTransfer),
     Unruled(EVT_REQUEST_TRANSFER_CAVALRY, Unit(UnitTransferRequestPayload::kFrom), kUnitTransfer),
     Unruled(EVT_REQUEST_TRANSFER_WARSHIPS, Unit(UnitTransferRequestPayload::kFrom), kUnitTransfer),
     Unruled(EVT_REQUEST_TRANSFER_TRANSPORTS, Unit(UnitTransferRequestPayload::kFrom),

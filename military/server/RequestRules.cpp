@@ -298,11 +298,13 @@ const char* AskJoinAllianceRule(const COVEventData& payload, const SenderRights&
     if (const char* fault = ActsForOtherFault(payload, sender))
         return fault;
     const CCountry* own = SenderCountry(sender);
-    const CAlliance* alliance = handlers::FindAllianceByNumber(payload.Get(COVAllianceEvent::kFirst));
+    const CAlliance* alliance =
+        handlers::FindAllianceByNumber(payload.Get(COVAllianceEvent::kFirst));
     if (!own || !alliance || alliance->type != ALLIANCE_MILITARY)
         return "no military alliance to ask into";
     const int32_t leader = alliance->GetLeader();
-    const CCountry* leading = leader >= 0 ? CountryOfNumber(static_cast<uint32_t>(leader)) : nullptr;
+    const CCountry* leading =
+        leader >= 0 ? CountryOfNumber(static_cast<uint32_t>(leader)) : nullptr;
     if (!leading || leading == own || !leading->CanInviteIntoAlliance(*alliance, sender.country))
         return "the alliance's leader could not invite the country";
     if (!own->CanJoinAlliance(*alliance))
@@ -316,7 +318,8 @@ const char* BanFromAllianceRule(const COVEventData& payload, const SenderRights&
     if (const char* fault = ActsForOtherFault(payload, sender))
         return fault;
     const CCountry* own = SenderCountry(sender);
-    const CAlliance* alliance = handlers::FindAllianceByNumber(payload.Get(COVAllianceEvent::kFirst));
+    const CAlliance* alliance =
+        handlers::FindAllianceByNumber(payload.Get(COVAllianceEvent::kFirst));
     if (!own || !alliance || alliance->type != ALLIANCE_MILITARY ||
         !own->CanBanFromAlliance(*alliance, payload.Get(COVAllianceEvent::kSecond)))
         return "the country may not ban that country from a military alliance";

@@ -257,21 +257,24 @@ TEST_F(ForgedRowTermsTest, AllianceAskMapAndMoneyTermsBeyondTheWindowAreRefused)
     client->m_merchants = 5.0f;
     if (client->m_technology.infra.level < 4)
         client->m_technology.infra.level = 4;
-    int32_t works = 0;
-    for (int32_t id = 1; id < kProvinceSlots && works == 0; ++id)
+    // Two cities for it: each forged order in one would leave the other's
+    // city busy, were it carried out.
+    std::vector<int32_t> works;
+    for (int32_t id = 1; id < kProvinceSlots && works.size() < 2; ++id)
         if (client->CanBuildFacility(id, 1))
-            works = id;
-    ASSERT_NE(works, 0);
+            works.push_back(id);
+    ASSERT_EQ(works.size(), 2u);
     const int32_t market = CountryOfNumber(kThird)->GetCapitalId();
     g_cotCalc.CreateCentreOfTrade(market);
     ASSERT_TRUE(client->CanSendMerchant(market));
-    const auto price = static_cast<uint32_t>(client->GetFacilityCost(works, 1));
+    const auto price = static_cast<uint32_t>(
+        std::max(client->GetFacilityCost(works[0], 1), client->GetFacilityCost(works[1], 1)));
     const auto merchantPrice = static_cast<uint32_t>(client->GetMerchantCost(market));
     const uint16_t clientIds = PlayerIdType(1);
     uint32_t nextId = 910000;
-    auto facility = [&](uint32_t cost, int32_t years) {
+    auto facility = [&](int32_t city, uint32_t cost, int32_t years) {
         COVFacilityEvent request(EVT_REQ_BUILD_FACILITY, g_economyRequestsId,
-                                 static_cast<uint32_t>(works), 1, cost, kClient);
+                                 static_cast<uint32_t>(city), 1, cost, kClient);
         CDate end = g_gameTimer->GetDate();
         end.AddYears(years);
         request.Payload().Set(COVFacilityEvent::kEndDate, end);
@@ -287,7 +290,8 @@ TEST_F(ForgedRowTermsTest, AllianceAskMapAndMoneyTermsBeyondTheWindowAreRefused)
               g_gameTimer->GetDate().Plus(client->GetCapitalDistanceSpan(market)));
         p.Set(COVMerchantEvent::kCountry, MakeCountryId(kClient));
         p.Set(COVMerchantEvent::kValue, 1u);
-        p.Set(COVMerchantEvent::kProvince, ObjectId(kProvinceIdType, static_cast<uint32_t>(market)));
+        p.Set(COVMerchantEvent::kProvince,
+              ObjectId(kProvinceIdType, static_cast<uint32_t>(market)));
         return BlockOf(std::move(journey));
     };
     auto askForMaps = [] {
@@ -323,16 +327,17 @@ TEST_F(ForgedRowTermsTest, AllianceAskMapAndMoneyTermsBeyondTheWindowAreRefused)
          "no window of a player's dissolves an alliance"},
         {"the third country's maps asked for without a diplomat", askForMaps,
          "no diplomat is at hand", noDiplomat, diplomats},
-        {"a manufactory paid past the treasury", [&] { return facility(price + 1000, 2); },
-         "pays more than the treasury holds", treasuryAbove(price), fullTreasury},
-        {"a manufactory done in fifty years", [&] { return facility(price, 50); },
+        {"a manufactory paid past the treasury",
+         [&] { return facility(works[0], price + 1000, 2); }, "pays more than the treasury holds",
+         treasuryAbove(price), fullTreasury},
+        {"a manufactory done in fifty years", [&] { return facility(works[1], price, 50); },
          "the manufactory would be done too late"},
         {"a merchant paid past the treasury", [&] { return merchant(merchantPrice + 1000); },
          "pays more than the treasury holds", treasuryAbove(merchantPrice), fullTreasury},
     });
 
     // The honest requests beside them.
-    ExpectCarriedOut("a manufactory at its price", facility(price, 2));
+    ExpectCarriedOut("a manufactory at its price", facility(works[0], price, 2));
     ExpectCarriedOut("a merchant at its price", merchant(merchantPrice));
     const size_t since = m_dir.ReadFile("log.txt").size();
     FromClient(askForMaps());
@@ -363,8 +368,7 @@ TEST_F(ForgedRowTermsTest, ACallNamesTheCallersWarAndSideAndNoSecondMilitaryAlli
 
     auto call = [&](const ObjectId& warId, const ObjectId& side) {
         return Data(EVT_REQUEST_HONOR_ALLIANCE, MakeCountryId(kThird), [&](COVEventData& p) {
-            const std::array<uint32_t, 8> words =
-                CallToArmsWords(warId, side, kHost, kClient);
+            const std::array<uint32_t, 8> words = CallToArmsWords(warId, side, kHost, kClient);
             p.Set(HonorAlliancePayload::kCountry, kClient);
             for (size_t i = 0; i < words.size(); ++i)
                 p.Set(HonorAlliancePayload::kValues[i], words[i]);
