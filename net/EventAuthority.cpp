@@ -105,7 +105,9 @@ constexpr const char* kUnitTransfer =
 constexpr const char* kAskAnswered =
     "answers an ask the host carried to the sender from the country it names, once (the ask "
     "matched and used up as it arrives); the handler asks the world again";
-constexpr const char* kGrant = "a gain the host granted, used up once";
+constexpr const char* kGrant =
+    "a gain the host granted: its country, kind and amount within the grant (FindGrant), used up "
+    "once";
 
 // The types a player's machine sends, one row each: the field that names
 // the country they act for, why the type needs no rule or the name of its
