@@ -36,6 +36,7 @@
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
 #include "tests/TwoMachineGame.h"
+#include "tests/military/ForgedRequestsGame.h"
 #include "world/CentreOfTrade.h"
 #include "world/Discovery.h"
 #include "world/Globals.h"
@@ -43,25 +44,15 @@
 
 namespace {
 
-constexpr uint32_t kHostPlayer = 1;
-constexpr uint32_t kClientPlayer = 2;
+using test::BlockOf;
+using test::Data;
+
 constexpr uint32_t kHost = 1;
 constexpr uint32_t kClient = 2;
 constexpr uint32_t kThird = 3;
 // Two more countries of the world, found as the game starts.
 uint32_t g_fourth = 0;
 uint32_t g_fifth = 0;
-
-std::vector<uint8_t> BlockOf(COVEvent&& event) {
-    return COVNetEvent(event).GetBlock();
-}
-
-std::vector<uint8_t> Data(uint32_t type, const ObjectId& receiver,
-                          const std::function<void(COVEventData&)>& fill) {
-    COVDataEvent event(type, receiver);
-    fill(event.Payload());
-    return BlockOf(std::move(event));
-}
 
 // An alliance request of the client's as its senders build it.
 std::vector<uint8_t> AllianceRequest(uint32_t type, const CAlliance& alliance, uint32_t other) {
@@ -109,17 +100,11 @@ void GiveCasusBelli(uint32_t a, uint32_t b) {
     RebuildDiplomaticStatus();
 }
 
-class ForgedRowTermsTest : public test::TwoMachineGame<> {
+class ForgedRowTermsTest : public test::ForgedRequestsGame {
 protected:
     void SetUp() override {
-        JoinMachines("Forged row terms", kHost, kClient, true);
+        StartGame("Forged row terms");
         ASSERT_FALSE(HasFatalFailure());
-        test::AddAdjacencyTable(m_dir.Path());
-        ASSERT_EQ(m_host->HostPlayer(), kHostPlayer);
-        ASSERT_EQ(m_client->m_localPlayerId, kClientPlayer);
-        ResetRefusedEventLog();
-        ASSERT_TRUE(test::StartMachineGame(m_host.get(), kHost, kClient));
-        Drain();
         g_fourth = g_fifth = 0;
         for (uint32_t n = kThird + 1; n < kCountrySlots && g_fifth == 0; ++n)
             if (CountryOfNumber(n) && CountryOfNumber(n)->GetCapital())
@@ -136,39 +121,6 @@ protected:
         MeetCountries(kHost, g_fourth);
         for (uint32_t n : {kHost, kClient, kThird, g_fourth, g_fifth})
             LeaveMilitaryAlliance(n);
-    }
-
-    void TearDown() override {
-        test::StopMachineGame();
-        for (CProvince& province : g_provinces)
-            province.ClearNeighbours();
-        LeaveMachines();
-        ResetRefusedEventLog();
-    }
-
-    // The messages that reached the client since the last call, but for
-    // the session's lines, which tell the client's player of a refusal: they
-    // are kept in m_lines.
-    int Drain() {
-        int count = 0;
-        test::EachDataMessage(*m_client, [&](const platform::net::Message& message) {
-            if (BlockTypeId(message.data.data(), message.data.size()) != EVT_APPMSG_CHATSTRING) {
-                ++count;
-                return;
-            }
-            const auto wrapper = COVNetEvent::FromBlock(message.data.data(), message.data.size());
-            m_lines.push_back(COVChatEvent(*wrapper).GetText());
-        });
-        return count;
-    }
-
-    // The block arrives at the host from the client's player.
-    void FromClient(const std::vector<uint8_t>& block) {
-        platform::net::Message message;
-        message.player = kClientPlayer;
-        message.data = block;
-        m_host->HandleNetworkMessage(message);
-        test::RunAndSend();
     }
 
     // A request with one term forged: the host's world as it was before,
@@ -219,8 +171,6 @@ protected:
             << m_dir.ReadFile("log.txt").substr(since);
         Drain();
     }
-
-    std::vector<std::string> m_lines;
 };
 
 // The client's country asks into alliances, bans, dissolves, asks for
