@@ -86,13 +86,9 @@ bool CCountry::CanSendDiplomat(int64_t n) const {
     return !WhyNoDiplomat(*this, n);
 }
 
-const char* WhyNoDiplomatAtHand(const CCountry& country) {
-    return country.m_diplomats < kMinDiplomats ? "no diplomat is at hand" : nullptr;
-}
-
 const char* WhyNoDiplomat(const CCountry& country, int64_t n) {
-    if (const char* why = WhyNoDiplomatAtHand(country))
-        return why;
+    if (country.m_diplomats < kMinDiplomats)
+        return "no diplomat is at hand";
     const CCountry* other = IsOrdinaryCountry(n) ? Existing(n) : nullptr;
     if (!other || n == country.GetNumber())
         return "no such country to send a diplomat to";

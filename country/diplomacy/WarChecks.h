@@ -9,7 +9,4 @@
 class CCountry;
 
 const char* WhyNoDiplomat(const CCountry& country, int64_t n);
-// The first of those checks, which names no other country: a diplomat is
-// at hand.
-const char* WhyNoDiplomatAtHand(const CCountry& country);
 const char* WhyNoWarOn(const CCountry& country, int64_t n);
