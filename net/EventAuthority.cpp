@@ -95,9 +95,19 @@ constexpr EventAuthority AnyPlayerMarked(PayloadFieldInfo hostMark) {
 constexpr const char* kHandshake = "the session's own, checked by the session";
 constexpr const char* kFileTransfer = "the file transfer's, checked by its handler";
 constexpr const char* kClock = "the clock, any player's to stop, each pause its own";
-constexpr const char* kUnitServer = "the unit server checks the units as it carries it out";
-constexpr const char* kAskAnswered = "answers an ask the host carried, once";
-constexpr const char* kGrant = "a gain the host granted, used up once";
+constexpr const char* kUnitServer =
+    "the unit is the sender's (the authority); the unit server takes it only at rest and out of "
+    "combat, and makes any new unit's id itself";
+constexpr const char* kUnitTransfer =
+    "the giving unit is the sender's (the authority); the unit server gives only to a unit of the "
+    "same country that fits beside it, both at rest and out of combat (RefusedAcrossCountries, "
+    "CheckTransferRequest), no more than the giving unit holds";
+constexpr const char* kAskAnswered =
+    "answers an ask the host carried to the sender from the country it names, once (the ask "
+    "matched and used up as it arrives); the handler asks the world again";
+constexpr const char* kGrant =
+    "a gain the host granted: its country, kind and amount within the grant (FindGrant), used up "
+    "once";
 
 // The types a player's machine sends, one row each: the field that names
 // the country they act for, why the type needs no rule or the name of its
@@ -136,16 +146,20 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     // natives' attack names a province: a country with an army there asks
     // for it.
     Unruled(EVT_SIEGE_ASSAULT, {S::Country, A::Besieger, COVCombatEvent::kCombat},
-            "a besieger's to order, which the authority checks"),
+            "the siege, its only term read, is a besieger's to order, which the authority checks; "
+            "the assault is made on the host's day"),
     Unruled(EVT_REQUEST_NATIVE_ATTACK, {S::Country, A::ArmyIn, COVProvinceEvent::kProvince},
-            "an army's in the province, which the authority checks"),
+            "the province, its only term, holds an army of the sender's, which the authority "
+            "checks"),
     // A trading post burnt in a province its sender holds.
     Ruled(EVT_REQ_DESTROY_TPOST, {S::Country, A::Controller, COVProvinceEvent::kProvince},
           R::BurnTradingPost),
 
     // Unit orders and unit requests: the unit's owner acts.
     Unruled(EVT_UNITMOVE_ADD_DEST, Unit(MoveDestinationPayload::kUnit),
-            "the unit server finds the way, or none, as it carries it out"),
+            "the unit is the sender's (the authority); the unit server finds the way to the "
+            "destination, or none, as it carries it out; either answer of the replace flag is the "
+            "window's"),
     Unruled(EVT_REQUEST_SPLIT_ARMY, Unit(UnitRequestPayload::kUnit), kUnitServer, kNew),
     Unruled(EVT_REQUEST_CREATE_DETACHMENT, Unit(UnitRequestPayload::kUnit), kUnitServer, kNew),
     Unruled(EVT_REQUEST_CREATE_WARSHIPS_DETACHMENT, Unit(UnitRequestPayload::kUnit), kUnitServer,
@@ -157,20 +171,24 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     Unruled(EVT_REQUEST_DETACH_SIEGE_FORCE, Unit(UnitRequestPayload::kUnit), kUnitServer, kNew),
     Unruled(EVT_REQUEST_DETACH_COVER_FORCE, Unit(UnitRequestPayload::kUnit), kUnitServer, kNew),
     Unruled(EVT_REQUEST_DISBAND_UNIT, Unit(UnitRequestPayload::kUnit), kUnitServer),
-    Unruled(EVT_REQUEST_MERGE, Unit(MergeRequestPayload::kJoining), kUnitServer),
-    Unruled(EVT_REQUEST_TRANSFER_INFANTRY, Unit(UnitTransferRequestPayload::kFrom), kUnitServer),
-    Unruled(EVT_REQUEST_TRANSFER_ARTILLERY, Unit(UnitTransferRequestPayload::kFrom), kUnitServer),
-    Unruled(EVT_REQUEST_TRANSFER_CAVALRY, Unit(UnitTransferRequestPayload::kFrom), kUnitServer),
-    Unruled(EVT_REQUEST_TRANSFER_WARSHIPS, Unit(UnitTransferRequestPayload::kFrom), kUnitServer),
-    Unruled(EVT_REQUEST_TRANSFER_TRANSPORTS, Unit(UnitTransferRequestPayload::kFrom), kUnitServer),
-    Unruled(EVT_REQUEST_TRANSFER_GALLEYS, Unit(UnitTransferRequestPayload::kFrom), kUnitServer),
+    Unruled(EVT_REQUEST_MERGE, Unit(MergeRequestPayload::kJoining),
+            "the joining unit is the sender's (the authority); the unit server merges it only into "
+            "a unit of the same country that fits, out of combat (RefusedAcrossCountries, "
+            "CanMergeUnits)"),
+    Unruled(EVT_REQUEST_TRANSFER_INFANTRY, Unit(UnitTransferRequestPayload::kFrom), kUnitTransfer),
+    Unruled(EVT_REQUEST_TRANSFER_ARTILLERY, Unit(UnitTransferRequestPayload::kFrom), kUnitTransfer),
+    Unruled(EVT_REQUEST_TRANSFER_CAVALRY, Unit(UnitTransferRequestPayload::kFrom), kUnitTransfer),
+    Unruled(EVT_REQUEST_TRANSFER_WARSHIPS, Unit(UnitTransferRequestPayload::kFrom), kUnitTransfer),
+    Unruled(EVT_REQUEST_TRANSFER_TRANSPORTS, Unit(UnitTransferRequestPayload::kFrom),
+            kUnitTransfer),
+    Unruled(EVT_REQUEST_TRANSFER_GALLEYS, Unit(UnitTransferRequestPayload::kFrom), kUnitTransfer),
     Unruled(EVT_REQUEST_TRANSFER_OVERLOAD_FIX, Unit(UnitTransferRequestPayload::kFrom),
-            kUnitServer),
+            kUnitTransfer),
     // The map's command that cancels a construction names the order: its
     // builder's to give.
     Unruled(EVT_REQUEST_CANCEL_CONSTRUCTION,
             {S::Country, A::Order, {"order", PairPayload::kFirst.offset, PayloadType::Id, 1}},
-            "the builder's own order, which the authority checks"),
+            "the order, its only term, is the builder's own, which the authority checks"),
 
     // The country's own acts, addressed to itself.
     Ruled(EVT_EXCEPTIONAL_TAXES, Receiver(), R::WarTax),
@@ -188,7 +206,8 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     Ruled(EVT_CREATE_ARMY_ON_FLEET, Receiver(), R::EmptyUnit, kNew),
     Ruled(EVT_REQUEST_NEW_MISSION, Receiver(), R::NewMission),
     Unruled(EVT_MISSION_ACTIVATED, Receiver(),
-            "its handler takes only a mission offered, into a free slot"),
+            "its handler takes only a mission offered to the country, into a free slot, taken "
+            "today whatever day it names"),
     Ruled(EVT_CREATE_ALLIANCE, Number(COVCreateAllianceEvent::kCountry), R::CreateAlliance, kNew),
 
     // Loans: the lender, the borrower. (A gift between countries is the
@@ -226,12 +245,12 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     Ruled(EVT_REQ_OFFER_ANNEXATION, Number(COVAnnexationEvent::kCountry), R::AnnexationOffer),
     Unruled(EVT_REQ_SET_ANNEXATION, Number(COVAnnexationEvent::kOther), kAskAnswered),
     Unruled(EVT_REQ_DECLINE_ANNEXATION, Number(COVAnnexationEvent::kOther), kAskAnswered),
-    Ruled(EVT_REQ_DESTROY_ALLIANCE, Number(COVAllianceEvent::kCountry), R::Alliance),
+    Ruled(EVT_REQ_DESTROY_ALLIANCE, Number(COVAllianceEvent::kCountry), R::DestroyAlliance),
     Ruled(EVT_REQ_JOIN_ALLIANCE, Number(COVAllianceEvent::kCountry), R::AllianceAnswer),
     Ruled(EVT_REQ_LEAVE_ALLIANCE, Number(COVAllianceEvent::kCountry), R::Alliance),
     Ruled(EVT_REQ_INVITE_ALLIANCE, Number(COVAllianceEvent::kCountry), R::Alliance, kNew),
-    Ruled(EVT_REQ_ASKJOIN_ALLIANCE, Number(COVAllianceEvent::kCountry), R::Alliance, kNew),
-    Ruled(EVT_REQ_BANNED_FROM_ALLIANCE, Number(COVAllianceEvent::kCountry), R::Alliance),
+    Ruled(EVT_REQ_ASKJOIN_ALLIANCE, Number(COVAllianceEvent::kCountry), R::AskJoinAlliance, kNew),
+    Ruled(EVT_REQ_BANNED_FROM_ALLIANCE, Number(COVAllianceEvent::kCountry), R::BanFromAlliance),
     Ruled(EVT_REQ_DECLINE_ALLIANCE_OFFER, Number(COVAllianceEvent::kCountry), R::AllianceAnswer),
     Ruled(EVT_REQ_DECLINE_ALLIANCE_JOIN, Number(COVAllianceEvent::kCountry), R::AllianceAnswer),
     Ruled(EVT_REQ_ACCEPT_PEACE, Number(COVPeaceEvent::kCountry), R::PeaceAnswer),
@@ -242,8 +261,7 @@ constexpr PlayerTypeRow kPlayerTypes[] = {
     Ruled(EVT_REQ_HONOR_ALLIANCE, Number(HonorAlliancePayload::kCountry), R::CallAnswer),
     Ruled(EVT_REQ_REFUSETRADE, Number(PairPayload::kFirst), R::RefuseTrade),
     Ruled(EVT_REQ_UNREFUSETRADE, Number(PairPayload::kFirst), R::AllowTrade),
-    Unruled(EVT_ASK_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry),
-            "an ask, which the asked country answers"),
+    Ruled(EVT_ASK_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry), R::ExplorationAsk),
     Unruled(EVT_ACCEPT_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry), kAskAnswered),
     Unruled(EVT_DECLINE_SHARE_EXPLORATION, Number(ExplorationPayload::kCountry), kAskAnswered),
     Ruled(EVT_REQ_RELATION, Number(RelationRequestPayload::kCountry), R::Relation),

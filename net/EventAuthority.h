@@ -192,6 +192,10 @@ enum class RequestRuleId : uint8_t {
     Relation,
     EmptyUnit,
     BurnTradingPost,
+    DestroyAlliance,
+    AskJoinAlliance,
+    BanFromAlliance,
+    ExplorationAsk,
     Count
 };
 

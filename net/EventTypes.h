@@ -1340,8 +1340,10 @@ struct HonorAlliancePayload {
     static constexpr PayloadArray<uint32_t, 8> kValues{"values", 24};
     static constexpr PayloadFieldInfo kFields[] = {kCountry, kValues};
     // The words of the call: its war's id (type, number) from kWarWord on,
-    // the enemy and the calling ally.
+    // the calling ally's side in it from kSideWord on, the enemy and the
+    // calling ally.
     static constexpr size_t kWarWord = 2;
+    static constexpr size_t kSideWord = 4;
     static constexpr size_t kEnemyWord = 6;
     static constexpr size_t kAllyWord = 7;
 };

@@ -494,6 +494,25 @@ void HandleSetupWar(COVEvent& event) {
                                                               defenders.number, a, b}));
 }
 
+// Another machine's answer to a call to arms joins, or fails, the war that
+// the host knows the call was made for: the caller's war with the enemy and
+// the caller's side in it, whatever war and side the answer names. (A call
+// whose war has ended keeps the words it came with.)
+void NameCallersWar(COVEventData& answer, uint32_t enemy) {
+    const CWar* war = nullptr;
+    const CAlliance* side = CallersSide(
+        answer.Get(HonorAlliancePayload::kValues[HonorAlliancePayload::kAllyWord]), enemy, war);
+    if (!side)
+        return;
+    const auto set = [&](size_t word, uint32_t value) {
+        answer.Set(HonorAlliancePayload::kValues[word], value);
+    };
+    set(HonorAlliancePayload::kWarWord, war->id.type);
+    set(HonorAlliancePayload::kWarWord + 1, war->id.number);
+    set(HonorAlliancePayload::kSideWord, side->id.type);
+    set(HonorAlliancePayload::kSideWord + 1, side->id.number);
+}
+
 // The answer to a call to arms against the country of the war concerned
 // (+48), which the answering country must not be at war with yet.
 void HandleCallAnswer(COVEvent& event) {
@@ -515,7 +534,10 @@ void HandleCallAnswer(COVEvent& event) {
         relation->warBlocked = 1;
     const uint32_t type = event.GetType() == EVT_REQ_HONOR_ALLIANCE ? EVT_EXEC_HONOR_ALLIANCE
                                                                     : EVT_EXEC_DISHONOR_ALLIANCE;
-    ExecuteAndSendEvent(CopyRequestAs(event, type, answering->GetId()));
+    auto answer = CopyRequestAs(event, type, answering->GetId());
+    if (event.GetNetSender() != COVEvent::kMadeHere)
+        NameCallersWar(answer->Payload(), enemy);
+    ExecuteAndSendEvent(std::move(answer));
 }
 
 // --- trade and relations ---
@@ -593,6 +615,12 @@ void HandleRelation(COVEvent& event) {
 }
 
 } // namespace
+
+const CAlliance* CallersSide(int64_t caller, uint32_t enemy, const CWar*& war) {
+    const CCountry* calling = CountryOfNumber(caller);
+    war = calling ? calling->m_diplomacy.FindWarWith(enemy) : nullptr;
+    return war && war->HasBothSides() ? war->SideOf(caller) : nullptr;
+}
 
 bool IsAllianceOfferStanding(uint32_t alliance, uint32_t from, uint32_t to) {
     const auto& offers = AllianceOffers();

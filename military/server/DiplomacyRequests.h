@@ -16,7 +16,9 @@
 #include <cstddef>
 #include <cstdint>
 
+class CAlliance;
 class COVEvent;
+class CWar;
 
 // Carries out the request on the host; a client and the other message
 // types do nothing. Answers 0 always.
@@ -36,3 +38,8 @@ void SendDiscoverCountry(uint32_t a, uint32_t b);
 constexpr size_t kMaxAllianceOffers = 1024;
 bool IsAllianceOfferStanding(uint32_t alliance, uint32_t from, uint32_t to);
 void ClearAllianceOffers();
+
+// The war a call to arms of the caller against the enemy is made for: the
+// caller's war with the enemy (set in war) and the caller's side in it,
+// answered; null when the caller is at war with the enemy no more.
+const CAlliance* CallersSide(int64_t caller, uint32_t enemy, const CWar*& war);

@@ -237,15 +237,14 @@ const char* AllianceRule(const COVEventData& payload, const SenderRights& sender
     return nullptr;
 }
 
-// An act on an alliance that exists, as the diplomacy window lets the
-// sender take it: an invitation only into an alliance the sender leads, of a
-// country outside it that the sender's diplomat may reach (and, into a
-// military alliance, one in no military alliance yet); a leave of an
-// alliance the sender may leave, naming no partner but the sender (the
+// An invitation or a leave of an alliance that exists, as the diplomacy
+// window lets the sender take it: an invitation only into an alliance the
+// sender leads, of a country outside it that the sender's diplomat may reach
+// (and, into a military alliance, one in no military alliance yet); a leave
+// of an alliance the sender may leave, naming no partner but the sender (the
 // window names the leaver there; the handler takes that field as the
-// country the leaving hurts); a request to be let in that the sender may
-// join; a ban and a dissolution only by the leader (a ban where
-// CCountry::CanBanFromAlliance allows it).
+// country the leaving hurts). (An ask to be let in, a ban and a dissolution
+// have rules of their own below.)
 const char* AllianceActRule(const COVEventData& payload, const SenderRights& sender) {
     if (const char* reason = AllianceRule(payload, sender))
         return reason;
@@ -278,11 +277,6 @@ const char* AllianceActRule(const COVEventData& payload, const SenderRights& sen
             return "the leave names another country as its partner";
         return own->CanLeaveAlliance(*alliance) ? nullptr
                                                 : "the country may not leave the alliance";
-    case EVT_REQ_ASKJOIN_ALLIANCE:
-        return own->CanJoinAlliance(*alliance) ? nullptr : "the country may not join the alliance";
-    case EVT_REQ_BANNED_FROM_ALLIANCE:
-        return own->CanBanFromAlliance(*alliance, other) ? nullptr
-                                                         : "the country may not ban that member";
     default:
         return leads ? nullptr : "an alliance the sender does not lead";
     }
@@ -309,7 +303,72 @@ const char* CreateAllianceRule(const COVEventData& payload, const SenderRights& 
     if (payload.Get(COVCreateAllianceEvent::kAllianceType) > UINT16_MAX ||
         !IsSendersNewId(id, sender) || handlers::FindAllianceByNumber(id.number))
         return kNotANewId;
-    return AllianceKindFault(payload);
+    if (const char* fault = AllianceKindFault(payload))
+        return fault;
+    // The window offers a new military alliance only to a country in none.
+    const CCountry* own = SenderCountry(sender);
+    if (!own)
+        return "the sender plays no country";
+    if (payload.Get(COVCreateAllianceEvent::kKind) == ALLIANCE_MILITARY &&
+        own->m_diplomacy.IsInMilitaryAlliance())
+        return "the country is in a military alliance already";
+    return nullptr;
+}
+
+// No window of a player's dissolves an alliance: a dynastic alliance or a
+// vassalization is left (the leaving request), a military alliance left or
+// its members banned.
+const char* DestroyAllianceRule(const COVEventData& payload, const SenderRights& sender) {
+    if (const char* fault = AllianceRule(payload, sender))
+        return fault;
+    return "no window of a player's dissolves an alliance";
+}
+
+// The diplomacy window's Ask to join: into a military alliance that another
+// country leads and could invite the sender into, which the sender could
+// join, with a diplomat the sender may send to the leader.
+const char* AskJoinAllianceRule(const COVEventData& payload, const SenderRights& sender) {
+    if (const char* fault = AllianceRule(payload, sender))
+        return fault;
+    const CCountry* own = SenderCountry(sender);
+    const CAlliance* alliance =
+        handlers::FindAllianceByNumber(payload.Get(COVAllianceEvent::kFirst));
+    if (!own || !alliance || alliance->type != ALLIANCE_MILITARY)
+        return "no military alliance to ask into";
+    const int32_t leader = alliance->GetLeader();
+    const CCountry* leading =
+        leader >= 0 ? CountryOfNumber(static_cast<uint32_t>(leader)) : nullptr;
+    if (!leading || leading == own || !leading->CanInviteIntoAlliance(*alliance, sender.country))
+        return "the alliance's leader could not invite the country";
+    if (!own->CanJoinAlliance(*alliance))
+        return "the country may not join that alliance";
+    return WhyNoDiplomat(*own, leader);
+}
+
+// The diplomacy window's Ban: a member of a military alliance the sender
+// leads, as the country's own check allows.
+const char* BanFromAllianceRule(const COVEventData& payload, const SenderRights& sender) {
+    if (const char* fault = AllianceRule(payload, sender))
+        return fault;
+    const CCountry* own = SenderCountry(sender);
+    const CAlliance* alliance =
+        handlers::FindAllianceByNumber(payload.Get(COVAllianceEvent::kFirst));
+    if (!own || !alliance || alliance->type != ALLIANCE_MILITARY ||
+        !own->CanBanFromAlliance(*alliance, payload.Get(COVAllianceEvent::kSecond)))
+        return "the country may not ban that country from a military alliance";
+    return nullptr;
+}
+
+// --- exploration ---
+
+// The diplomacy window asks another country to share its maps where the
+// sender could send it a diplomat (the ask uses none).
+const char* ExplorationAskRule(const COVEventData& payload, const SenderRights& sender) {
+    const CCountry* own = SenderCountry(sender);
+    const ObjectId asked = payload.GetReceiver();
+    if (!own || asked.type != kCountryIdType)
+        return "no country to ask";
+    return WhyNoDiplomat(*own, asked.number);
 }
 
 // --- annexation ---
@@ -325,6 +384,23 @@ const char* AnnexationOfferRule(const COVEventData& payload, const SenderRights&
 }
 
 // --- calls to arms and war pacts ---
+
+// The words of a call name the caller's war with the enemy and the
+// caller's side in it, as the war's letter to the caller names them.
+const char* CallWordsFault(const COVEventData& payload, int64_t caller, uint32_t enemy) {
+    const auto word = [&](size_t index) {
+        return payload.Get(HonorAlliancePayload::kValues[index]);
+    };
+    const CWar* war = nullptr;
+    const CAlliance* side = CallersSide(caller, enemy, war);
+    if (!side || word(HonorAlliancePayload::kWarWord) != war->id.type ||
+        word(HonorAlliancePayload::kWarWord + 1) != war->id.number)
+        return "the call names another war than the caller's with the enemy";
+    if (word(HonorAlliancePayload::kSideWord) != side->id.type ||
+        word(HonorAlliancePayload::kSideWord + 1) != side->id.number)
+        return "the call names another side than the caller's";
+    return nullptr;
+}
 
 // A call to arms goes from the caller (+20, and the call's ally word) to a
 // member of its military alliance, against a country it is at war with (the
@@ -343,7 +419,7 @@ const char* CallToArmsRule(const COVEventData& payload, const SenderRights& send
         return "the called country is no ally";
     if (!own->m_diplomacy.IsAtWarWith(word(HonorAlliancePayload::kEnemyWord)))
         return "not at war with the enemy named";
-    return nullptr;
+    return CallWordsFault(payload, sender.country, word(HonorAlliancePayload::kEnemyWord));
 }
 
 // Honouring a call, or not, answers a call made to the sender (kept with
@@ -537,9 +613,10 @@ int32_t NamedProvince(uint32_t province) {
 }
 
 // A manufactory where the province menu offers one to the sender (its own
-// city, of a kind its technology allows), at no less than its price, done
-// no sooner than the two years the sender's machine gives it (a month
-// earlier at most: that machine may be a few days behind the host's).
+// city, of a kind its technology allows), at no less than its price and no
+// more than the treasury holds, done in the two years the sender's machine
+// gives it (a month either way at most: that machine may be a few days
+// behind the host's).
 const char* FacilityRule(const COVEventData& payload, const SenderRights& sender) {
     if (!IsSendersNewId(payload.Get(COVFacilityEvent::kFacility), sender))
         return kNotANewId;
@@ -552,11 +629,18 @@ const char* FacilityRule(const COVEventData& payload, const SenderRights& sender
     const int32_t price = own->GetFacilityCost(province, static_cast<int32_t>(kind));
     if (static_cast<int64_t>(payload.Get(COVFacilityEvent::kCost)) < price)
         return "pays less than the manufactory's price";
+    if (static_cast<float>(payload.Get(COVFacilityEvent::kCost)) > own->m_treasury)
+        return "pays more than the treasury holds";
     CDate earliest = GetGameDate();
     earliest.AddYears(2);
+    CDate latest = earliest;
     earliest.AddMonths(-1);
-    if (payload.Get(COVFacilityEvent::kEndDate).GetDayCount() < earliest.GetDayCount())
+    latest.AddMonths(1);
+    const int32_t end = payload.Get(COVFacilityEvent::kEndDate).GetDayCount();
+    if (end < earliest.GetDayCount())
         return "the manufactory would be done too soon";
+    if (end > latest.GetDayCount())
+        return "the manufactory would be done too late";
     return nullptr;
 }
 
@@ -653,6 +737,10 @@ constexpr NamedRequestRule kRules[] = {
     {R::War, WarRule},
     {R::EmptyUnit, EmptyUnitRule},
     {R::BurnTradingPost, BurnTradingPostRule},
+    {R::DestroyAlliance, DestroyAllianceRule},
+    {R::AskJoinAlliance, AskJoinAllianceRule},
+    {R::BanFromAlliance, BanFromAllianceRule},
+    {R::ExplorationAsk, ExplorationAskRule},
 };
 
 const bool g_rulesRegistered = [] {

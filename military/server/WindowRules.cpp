@@ -146,6 +146,8 @@ const char* MerchantFault(const COVEventData& payload, const CCountry& own) {
         return "a merchant travels alone";
     if (static_cast<int64_t>(payload.Get(COVMerchantEvent::kCost)) < own.GetMerchantCost(province))
         return "pays less than the merchant's price";
+    if (static_cast<float>(payload.Get(COVMerchantEvent::kCost)) > own.m_treasury)
+        return "pays more than the treasury holds";
     if (!ArrivesInTime(payload.Get(COVMerchantEvent::kArrival),
                        own.GetCapitalDistanceSpan(province)))
         return "the merchant does not arrive when its travel time brings it";

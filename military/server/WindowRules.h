@@ -49,7 +49,8 @@ const char* NewMissionRule(const COVEventData& payload, const SenderRights& send
 // diplomacy window makes (dynastic, vassalization, military); a journey
 // arrives when the country's travel time from today brings it (a month
 // either way, for a machine a few days behind); a merchant travels alone
-// and pays no less than the country's price.
+// and pays no less than the country's price, and no more than its treasury
+// holds.
 const char* AllianceKindFault(const COVEventData& payload);
 const char* JourneyFault(const COVEventData& payload, const CCountry& own, bool trader);
 const char* MerchantFault(const COVEventData& payload, const CCountry& own);

@@ -49,6 +49,7 @@
 #include "platform/Network.h"
 #include "tests/TestSupport.h"
 #include "tests/TwoMachineGame.h"
+#include "tests/military/ForgedRequestsGame.h"
 #include "world/CentreOfTrade.h"
 #include "world/City.h"
 #include "world/GameNotices.h"
@@ -58,9 +59,7 @@
 
 namespace {
 
-constexpr uint32_t kHostPlayer = 1;
-constexpr uint32_t kClientPlayer = 2;
-constexpr uint32_t kHostCountry = 1;
+// The client's country (test::ForgedRequestsGame plays it).
 constexpr uint32_t kClientCountry = 2;
 constexpr uint32_t kThirdCountry = 3;
 
@@ -122,16 +121,8 @@ ObjectId Owe(const ObjectId& lender, const CDate& due) {
     return id;
 }
 
-std::vector<uint8_t> BlockOf(COVEvent&& event) {
-    return COVNetEvent(event).GetBlock();
-}
-
-std::vector<uint8_t> Data(uint32_t type, const ObjectId& receiver,
-                          const std::function<void(COVEventData&)>& fill) {
-    COVDataEvent event(type, receiver);
-    fill(event.Payload());
-    return BlockOf(std::move(event));
-}
+using test::BlockOf;
+using test::Data;
 
 // The client's colonist and merchant journeys as its machine sends them,
 // each claiming success.
@@ -214,55 +205,11 @@ void FillMissionSeams() {
     };
 }
 
-class ForgedRequestsTest : public test::TwoMachineGame<> {
+class ForgedRequestsTest : public test::ForgedRequestsGame {
 protected:
-    void SetUp() override {
-        JoinMachines("Forged requests", kHostCountry, kClientCountry, true);
-        ASSERT_FALSE(HasFatalFailure());
-        test::AddAdjacencyTable(m_dir.Path());
-        ASSERT_EQ(m_host->HostPlayer(), kHostPlayer);
-        ASSERT_EQ(m_client->m_localPlayerId, kClientPlayer);
-        ResetRefusedEventLog();
-
-        ASSERT_TRUE(test::StartMachineGame(m_host.get(), kHostCountry, kClientCountry));
-        Drain();
-    }
-
-    void TearDown() override {
-        test::StopMachineGame();
-        for (CProvince& province : g_provinces)
-            province.ClearNeighbours();
-        LeaveMachines();
-        ResetRefusedEventLog();
-    }
-
-    static void Run() { test::RunAndSend(); }
-
-    // The messages that reached the client since the last call, but for
-    // the session's lines, which tell the client's player of a refusal: they
-    // are kept in m_lines.
-    int Drain() {
-        platform::net::Message message;
-        int count = 0;
-        while (m_client->GetNetwork()->Receive(message)) {
-            if (message.kind != platform::net::MessageKind::Data)
-                continue;
-            if (BlockTypeId(message.data.data(), message.data.size()) == EVT_APPMSG_CHATSTRING) {
-                const auto wrapper =
-                    COVNetEvent::FromBlock(message.data.data(), message.data.size());
-                m_lines.push_back(COVChatEvent(*wrapper).GetText());
-                continue;
-            }
-            ++count;
-        }
-        return count;
-    }
-
-    // The block arrives at the host from the client's player.
-    void FromClient(const std::vector<uint8_t>& block) { HostReceives(kClientPlayer, block); }
+    void SetUp() override { StartGame("Forged requests"); }
 
     test::BoxRecorder m_boxes;
-    std::vector<std::string> m_lines;
 };
 
 // One request of a kind, for the given country.
