@@ -491,7 +491,7 @@ TEST(FilesTest, AFreshFileReplacesWhatStoodAndNeverOpensWhatIsPutThereMeanwhile)
         const ScopedPlanting planting(c.planted);
 
         std::FILE* file = platform::CreateFreshGameFile("save.ovg.tmp");
-        ASSERT_EQ(file != nullptr, c.made);
+        EXPECT_EQ(file != nullptr, c.made);
         if (file) {
             EXPECT_EQ(std::fputs("fresh", file), 1);
             EXPECT_EQ(std::fclose(file), 0);
