@@ -478,8 +478,8 @@ TEST(FilesTest, AFreshFileReplacesWhatStoodAndNeverOpensWhatIsPutThereMeanwhile)
         {"a folder", Standing::Folder, Standing::Nothing, false},
         {"a file put there meanwhile", Standing::Nothing, Standing::File, false},
         {"a link to a file put there meanwhile", Standing::File, Standing::LinkToFile, false},
-        {"a link to nothing put there meanwhile", Standing::LinkToNothing,
-         Standing::LinkToNothing, false},
+        {"a link to nothing put there meanwhile", Standing::LinkToNothing, Standing::LinkToNothing,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -491,7 +491,7 @@ TEST(FilesTest, AFreshFileReplacesWhatStoodAndNeverOpensWhatIsPutThereMeanwhile)
         const ScopedPlanting planting(c.planted);
 
         std::FILE* file = platform::CreateFreshGameFile("save.ovg.tmp");
-        ASSERT_EQ(file != nullptr, c.made);
+        EXPECT_EQ(file != nullptr, c.made);
         if (file) {
             EXPECT_EQ(std::fputs("fresh", file), 1);
             EXPECT_EQ(std::fclose(file), 0);
