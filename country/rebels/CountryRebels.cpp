@@ -447,8 +447,7 @@ uint32_t CCountry::ReleaseNext(bool quiet, SentRebelDeeds& sent) {
             // capital it will choose; until it exists it counts as not
             // reformed.
             const CCountry* first = CountryOfNumber(1);
-            if (first ? first->m_religion.stateReligion != RELIGION_REFORMED
-                      : sent.NationExists(1))
+            if (first ? first->m_religion.stateReligion != RELIGION_REFORMED : sent.NationExists(1))
                 continue;
         }
         if ((c == 74 && !g_globals.EventFlag(2)) || (c == 75 && !g_globals.EventFlag(1)))

@@ -467,6 +467,24 @@ protected:
         s_work = nullptr;
     }
 
+    // The running game's day that brings a month, run alone or inside a
+    // message that every machine carries out.
+    static void DayThatBringsTheMonth(bool shared) {
+        const auto running = g_gameState.isGameRunning;
+        const auto started = g_gameState.isGameStarted;
+        g_gameState.isGameRunning = [] { return true; };
+        g_gameState.isGameStarted = [] { return true; };
+        const CDate today = g_gameTimer->currentDate;
+        g_gameTimer->currentDate = CDate(29, 3, 1601);
+        if (shared)
+            InsideASharedMessage([] { g_gameTimer->AdvanceDays(1); });
+        else
+            g_gameTimer->AdvanceDays(1);
+        g_gameState.isGameRunning = running;
+        g_gameState.isGameStarted = started;
+        g_gameTimer->currentDate = today;
+    }
+
     // The nations whose creation was delivered, in order.
     static std::vector<uint32_t> NationsCreated() {
         std::vector<uint32_t> nations;
@@ -733,16 +751,7 @@ TEST_F(ReleaseTest, TheMonthsRevoltCheckWaitsForTheEndOfTheDayMessage) {
     // the nation rose first.
     Province(33, 3, kRebelCountry);
 
-    const auto running = g_gameState.isGameRunning;
-    const auto started = g_gameState.isGameStarted;
-    g_gameState.isGameRunning = [] { return true; };
-    g_gameState.isGameStarted = [] { return true; };
-    const CDate today = g_gameTimer->currentDate;
-    g_gameTimer->currentDate = CDate(29, 3, 1601);
-    g_gameTimer->AdvanceDays(1);
-    g_gameState.isGameRunning = running;
-    g_gameState.isGameStarted = started;
-    g_gameTimer->currentDate = today;
+    DayThatBringsTheMonth(false);
 
     std::vector<std::pair<uint32_t, ObjectId>> order;
     for (const Delivered& delivered : g_delivered)
@@ -776,23 +785,15 @@ TEST_F(ReleaseTest, TheDaysChecksReleaseANationOnceForAllTheCountries) {
     ClaimHeldByRebels(3, 76);
     Province(32, 4, 4).revoltCountry = 76;
 
-    const auto running = g_gameState.isGameRunning;
-    const auto started = g_gameState.isGameStarted;
-    g_gameState.isGameRunning = [] { return true; };
-    g_gameState.isGameStarted = [] { return true; };
-    const CDate today = g_gameTimer->currentDate;
-    g_gameTimer->currentDate = CDate(29, 3, 1601);
-    InsideASharedMessage([] { g_gameTimer->AdvanceDays(1); });
-    g_gameState.isGameRunning = running;
-    g_gameState.isGameStarted = started;
-    g_gameTimer->currentDate = today;
+    DayThatBringsTheMonth(true);
 
     EXPECT_EQ(NationsCreated(), std::vector<uint32_t>{76});
     EXPECT_NE(CountryOfNumber(76), nullptr);
     for (const Delivered& create : DeliveredOfType(EVT_CREATE_COUNTRY))
         EXPECT_EQ(create.receiver, master.GetId());
     for (const Delivered& delivered : g_delivered)
-        EXPECT_FALSE(delivered.type == EVT_COUNTRY_BROKEN && delivered.receiver == neighbour.GetId());
+        EXPECT_FALSE(delivered.type == EVT_COUNTRY_BROKEN &&
+                     delivered.receiver == neighbour.GetId());
 }
 
 // ---------------------------------------------------------------------------

@@ -60,8 +60,7 @@ std::vector<int32_t> LandsOf(uint32_t nation) {
 }
 
 void RebelsTake(int32_t province) {
-    ExecuteEvent(std::make_unique<COVProvinceEvent>(EVT_PROVCHANGECONTROL,
-                                                    MakeCountryId(kRebels),
+    ExecuteEvent(std::make_unique<COVProvinceEvent>(EVT_PROVCHANGECONTROL, MakeCountryId(kRebels),
                                                     static_cast<uint32_t>(province)));
 }
 
@@ -139,23 +138,14 @@ protected:
         test::StopMachineGame();
         LeaveMachines();
     }
-
-    std::vector<platform::net::Message> HostMessages() {
-        g_scheduler.FlushSend();
-        std::vector<platform::net::Message> messages;
-        platform::net::Message message;
-        while (m_client->GetNetwork()->Receive(message))
-            messages.push_back(message);
-        return messages;
-    }
 };
 
 TEST_F(BreakUpTest, AloneEveryNationWhoseLandsTheRebelsHoldRises) {
     ASSERT_FALSE(HasFatalFailure());
     for (uint32_t seed : {7u, 8u, 9u}) {
         SCOPED_TRACE(testing::Message() << "seed " << seed);
-        ASSERT_TRUE(test::StartMachineGame(nullptr, kHostCountry, kClientCountry, kSavedGame, {},
-                                           seed));
+        ASSERT_TRUE(
+            test::StartMachineGame(nullptr, kHostCountry, kClientCountry, kSavedGame, {}, seed));
         PlayToTheMonthsTurn();
         ExpectBothRisen();
         EXPECT_EQ(HeldHostDeedCount(), 0u);
@@ -176,7 +166,8 @@ TEST_F(BreakUpTest, OnTwoMachinesBothNationsRiseAndTheMonthsHashesAgree) {
         if (const std::optional<uint64_t> hash = m_host->MonthHashes().Find(month))
             host[month] = *hash;
     ASSERT_EQ(host.size(), 2u) << "the host's months";
-    const std::vector<platform::net::Message> messages = HostMessages();
+    // Every message the host sent, in order.
+    const std::vector<platform::net::Message> messages = TakeHostStart();
     test::StopMachineGame();
 
     ASSERT_TRUE(test::StartMachineGame(m_client.get(), kHostCountry, kClientCountry, kSavedGame));
