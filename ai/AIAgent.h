@@ -367,6 +367,11 @@ public:
     // Asks the merge of the units this agent holds that stand with the unit
     // and go where it goes; true when one was asked.
     bool MergeUnitsInto(CUnit* unit, CUnitList* list);
+    // A merge the host did not carry out leaves the joining unit with the
+    // agent, in the list where the plan had it (planned: the list's order
+    // before the merge); one carried out leaves nothing to do.
+    static void KeepUnitIfNotMerged(CAIAgent* agent, CUnitList* list, const ObjectId& joining,
+                                    float before, const std::vector<ObjectId>& planned);
     bool MergeInto(CUnit* unit);
 
     CCountry* GetCountry() const { return country; }

@@ -29,6 +29,7 @@
 #include "military/units/UnitList.h"
 #include "military/units/UnitPlacement.h"
 #include "net/EventTypes.h"
+#include "net/HostDeeds.h"
 #include "net/Posting.h"
 #include "world/City.h"
 #include "world/Discovery.h"
@@ -1090,24 +1091,43 @@ bool CAIAgent::MergeUnitsInto(CUnit* unit, CUnitList* list) {
         auto merge = std::make_unique<COVDataEvent>(EVT_REQUEST_MERGE, g_unitRequestsId);
         merge->Payload().Set(MergeRequestPayload::kUnit, unit->GetId());
         merge->Payload().Set(MergeRequestPayload::kJoining, joining);
+        const uint32_t heldBefore = HeldHostDeedCount();
         ExecuteAndSendEvent(std::move(merge));
-        // The host carries the request out at once: a merged unit is gone or
-        // has given its strength away.
         ++g_aiTally.mergesRequested;
-        if (FindUnitById(joining) != c || c->GetTotalStrength() != before || before <= 0.0f)
+        // Outside a message that every machine carries out, the host carries
+        // the request out at once. Inside one, the merge is held until that
+        // message is done: it is judged then, the agent and the unit found
+        // again by their ids.
+        if (HeldHostDeedCount() > heldBefore &&
+            HoldHostWork([agentId = GetId(), fleet = c->IsFleet(), joining, before, planned] {
+                auto* agent = dynamic_cast<CAIAgent*>(FindObjectById(agentId));
+                if (!agent)
+                    return;
+                KeepUnitIfNotMerged(agent, fleet ? agent->GetFleets() : agent->GetArmies(),
+                                    joining, before, planned);
+            }))
             continue;
-        // Refused: the unit stays with this agent, where it was planned:
-        // before the first unit planned after it that the list still holds.
-        ++g_aiTally.mergesRefused;
-        c->SetAIAgent(this);
-        auto at = std::find(planned.begin(), planned.end(), joining);
-        if (at == planned.end())
-            continue;
-        CUnitList::Node* place = nullptr;
-        for (++at; at != planned.end() && !place; ++at)
-            if (CUnit* next = FindUnitById(*at))
-                place = list->Find(next);
-        list->InsertBefore(c, place);
+        KeepUnitIfNotMerged(this, list, joining, before, planned);
     }
     return !candidates.empty();
+}
+
+void CAIAgent::KeepUnitIfNotMerged(CAIAgent* agent, CUnitList* list, const ObjectId& joining,
+                                   float before, const std::vector<ObjectId>& planned) {
+    // A merged unit is gone or has given its strength away.
+    CUnit* left = FindUnitById(joining);
+    if (!left || left->GetTotalStrength() != before || before <= 0.0f)
+        return;
+    // Refused: the unit stays with the agent, where it was planned: before
+    // the first unit planned after it that the list still holds.
+    ++g_aiTally.mergesRefused;
+    left->SetAIAgent(agent);
+    auto at = std::find(planned.begin(), planned.end(), joining);
+    if (!list || at == planned.end())
+        return;
+    CUnitList::Node* place = nullptr;
+    for (++at; at != planned.end() && !place; ++at)
+        if (CUnit* next = FindUnitById(*at))
+            place = list->Find(next);
+    list->InsertBefore(left, place);
 }

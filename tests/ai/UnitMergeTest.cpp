@@ -9,6 +9,7 @@
 #include "net/EventTypes.h"
 #include "tests/ai/MilitaryFixture.h"
 #include "tests/ai/TestPlans.h"
+#include "tests/net/SharedMessage.h"
 
 namespace {
 
@@ -165,6 +166,30 @@ TEST_F(UnitMergeTest, APlanGathersFleetsToMergeOnlyAtSeaOrInAPort) {
         held.RemoveAll();
         P(c.province).portSeaZone = 0;
     }
+}
+
+// Inside a message that every machine carries out (a plan answering a
+// unit's move), the host holds the merge until the message is done: the
+// plan judges it then, and a unit that merged is neither counted refused
+// nor put back in the plan.
+TEST_F(UnitMergeTest, AMergeHeldInsideASharedMessageIsJudgedOnceCarriedOut) {
+    CLandUnit& remaining = Army(100, 5000.0f, *us);
+    CLandUnit& joining = Army(100, 3000.0f, *us);
+    TestPlan& plan = PlanHolding({&remaining, &joining});
+    const ObjectId joiningId = joining.GetId();
+    const AITally tally = g_aiTally;
+    bool inPlanInside = false;
+    nettest::RunInsideSharedMessage([&] {
+        EXPECT_TRUE(plan.MergeUnitsInto(&remaining, plan.GetArmies()));
+        inPlanInside = plan.armies.Find(&joining) != nullptr;
+    });
+    g_scheduler.RunDue();
+    EXPECT_FALSE(inPlanInside) << "the unit asked to join is not taken back before the merge";
+    EXPECT_EQ(FindUnitById(joiningId), nullptr);
+    EXPECT_FLOAT_EQ(remaining.GetStrength(2), 8000.0f);
+    EXPECT_EQ(plan.armies.Items(), std::vector<CUnit*>{&remaining});
+    EXPECT_EQ(g_aiTally.mergesRequested, tally.mergesRequested + 1);
+    EXPECT_EQ(g_aiTally.mergesRefused, tally.mergesRefused);
 }
 
 // A merge the host does not carry out (here a client's request, which goes
