@@ -321,13 +321,13 @@ TEST_F(ForgedTermsTest, AnAllianceActNeedsAnAllianceTheWindowLetsTheSenderActOn)
          "the country may not leave the alliance"},
         {"the host's alliance dissolved",
          [&] { return AllianceAct(EVT_REQ_DESTROY_ALLIANCE, kHostsAlliance, kHostCountry); },
-         "an alliance the sender does not lead"},
+         "no window of a player's dissolves an alliance"},
         {"the third country banned from the host's alliance",
          [&] { return AllianceAct(EVT_REQ_BANNED_FROM_ALLIANCE, kHostsAlliance, kThirdCountry); },
-         "the country may not ban that member"},
+         "the country may not ban that country from a military alliance"},
         {"a request to join its own alliance",
          [&] { return AllianceAct(EVT_REQ_ASKJOIN_ALLIANCE, kClientsAlliance, kClientCountry); },
-         "the country may not join the alliance"},
+         "the alliance's leader could not invite the country"},
     });
 
     // The invitation into its own alliance: the offer stands, and no
