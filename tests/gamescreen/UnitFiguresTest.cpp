@@ -71,7 +71,7 @@ TEST_F(MainScreenTest, TheScenariosUnitsArePickedByTheirFigures) {
         for (CUnit* unit : OwnUnits(fleets)) {
             if (UnitCarrier(*unit))
                 continue;
-            SCOPED_TRACE(unit->GetName());
+            SCOPED_TRACE(unit->GetName().Bytes());
             EXPECT_TRUE(HasPicture(unit->GetFigureKey()));
             const MapPoint at = UnitOnScreen(*unit);
             // The figure's feet stand on its position.
