@@ -22,6 +22,8 @@
 #include "engine/Display.h"
 #include "engine/Font.h"
 #include "engine/FontWitness.h"
+#include "engine/Format.h"
+#include "engine/TextDatabase.h"
 #include "engine/TextUtil.h"
 #include "frontend/lobby/HostLobbyScreen.h"
 #include "frontend/screens/FrontEndShadows.h"
@@ -64,10 +66,11 @@ public:
 };
 
 // Whether the drawn text shows the typed one as one row of its own
-// characters: it holds the typed text as ShownName gives it, and no escape
-// before it takes its first character.
-bool ShowsAsTyped(std::string_view drawn, std::string_view typed) {
-    const std::string shown = ShownName(typed);
+// characters: it holds the typed text as ShownName gives it (followed by
+// the text after, when given), and no escape before it takes its first
+// character.
+bool ShowsAsTyped(std::string_view drawn, std::string_view typed, std::string_view after = {}) {
+    const std::string shown = ShownName(typed) + std::string(after);
     for (size_t at = drawn.find(shown); at != std::string_view::npos;
          at = drawn.find(shown, at + 1)) {
         size_t escapes = 0;
@@ -120,20 +123,27 @@ std::string Scenario() {
            "country = { tag = ENG }\ncountry = { tag = FRA }\n";
 }
 
+// The text as a place shows it (the province window writes the city in
+// capitals), and what follows it in its line where the name stands in a
+// sentence that the same name may stand beside elsewhere on the screen.
+struct Shown {
+    std::string text;
+    std::string after;
+};
+
 struct Row {
     const char* place;
     // What the row types or names: a file's name cannot hold the path
     // separator, so those rows take a text without it.
     bool fileName;
-    // Puts the text there and draws the place; answers the text as the
-    // place shows it (the province window writes the city in capitals).
-    std::function<std::string(const std::string& text)> draw;
+    // Puts the text there and draws the place.
+    std::function<Shown(const std::string& text)> draw;
 };
 
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = {
         {"a text field (the name box, the chat line, the address box)", false,
-         [](const std::string& text) {
+         [](const std::string& text) -> Shown {
              popuptest::PopupScreen world;
              CEditField field(100, 100, 400, 64, g_fonts.Get("gfx\\fonts\\arial10.bmp"),
                               g_screen.get(), nullptr);
@@ -141,10 +151,10 @@ const std::vector<Row>& Rows() {
              const DrawnTexts drawn;
              field.Draw(0);
              world.screen.CheckGolden("typed_text_field", 95, 95, 505, 120);
-             return text;
+             return {text, ""};
          }},
         {"the Load chooser's list and the Save chooser's name box", true,
-         [](const std::string& text) {
+         [](const std::string& text) -> Shown {
              popuptest::PopupScreen world;
              test::TempDir folder;
              folder.WriteFile("saves/" + text + ".ovg", "game");
@@ -168,10 +178,10 @@ const std::vector<Row>& Rows() {
                  rows += ShowsAsTyped(each, text) ? 1 : 0;
              EXPECT_EQ(rows, 2u) << "the list's row and the name box";
              world.screen.CheckGolden("typed_file_chooser", 220, 40, 520, 460);
-             return text;
+             return {text, ""};
          }},
         {"the set-up's saved games", true,
-         [](const std::string& text) {
+         [](const std::string& text) -> Shown {
              uitest::ScreenHarness harness;
              setuptest::SetupGame game;
              game.Write("scenarios/save games/" + text + ".ovg", Scenario());
@@ -185,10 +195,10 @@ const std::vector<Row>& Rows() {
              list.ScrollToTop();
              const DrawnTexts drawn;
              list.Draw(0);
-             return text;
+             return {text, ""};
          }},
         {"the host lobby's list of games", true,
-         [](const std::string& text) {
+         [](const std::string& text) -> Shown {
              uitest::ScreenHarness harness;
              setuptest::SetupGame game;
              game.Write("scenarios/save games/" + text + ".ovg", Scenario());
@@ -212,10 +222,10 @@ const std::vector<Row>& Rows() {
              g_scheduler.Clear();
              FreeFrontEndShadows();
              std::swap(config, g_config);
-             return shown;
+             return {shown, ""};
          }},
         {"the host lobby's line of a guest's start undone", false,
-         [](const std::string& text) {
+         [](const std::string& text) -> Shown {
              uitest::ScreenHarness harness;
              setuptest::SetupGame game;
              game.Write("scenarios/amber.ovg", Scenario());
@@ -248,10 +258,17 @@ const std::vector<Row>& Rows() {
              g_scheduler.Clear();
              FreeFrontEndShadows();
              std::swap(config, g_config);
-             return text;
+             // The players list names the guest too: the line is the one
+             // whose name its sentence's next word follows.
+             const std::string line =
+                 FormatDataText(g_textDatabase.GetText("GUESTSTARTUNDONE"), {std::string("\x01")});
+             const size_t name = line.find('\x01');
+             EXPECT_NE(name, std::string::npos);
+             const size_t word = line.find(' ', name + 2);
+             return {text, name == std::string::npos ? "" : line.substr(name + 1, word - name - 1)};
          }},
         {"the lag dialog", false,
-         [](const std::string& text) {
+         [](const std::string& text) -> Shown {
              popuptest::PopupScreen world;
              CNetSession session(nullptr);
              HostWithGuest(session, text);
@@ -271,10 +288,10 @@ const std::vector<Row>& Rows() {
              g_playerLagDialog = nullptr;
              g_scenario = std::move(keptScenario);
              g_netSession = nullptr;
-             return text;
+             return {text, ""};
          }},
         {"the end table", false,
-         [](const std::string& text) {
+         [](const std::string& text) -> Shown {
              uitest::ScreenHarness harness;
              auto config = std::make_unique<CConfig>();
              config->SetPlayerName("Host");
@@ -303,15 +320,15 @@ const std::vector<Row>& Rows() {
              ClearCountryTable();
              g_countryController = keptControllers;
              std::swap(config, g_config);
-             return text;
+             return {text, ""};
          }},
         {"the province window's city", false,
-         [](const std::string& text) {
+         [](const std::string& text) -> Shown {
              World world;
              CCity* city = GetProvince(screentest::kForeign)->GetCity();
              EXPECT_NE(city, nullptr);
              if (!city)
-                 return text;
+                 return {text, ""};
              city->SetName(text.c_str());
              g_selectedProvince = 0;
              SelectProvince(screentest::kForeign);
@@ -319,10 +336,10 @@ const std::vector<Row>& Rows() {
              const DrawnTexts drawn;
              world.screen->DrawScreen(0);
              world.harness.CheckGolden("typed_province_window", 0, 112, 224, 150);
-             return UpperCaseText(text);
+             return {UpperCaseText(text), ""};
          }},
         {"the army window's status line", false,
-         [](const std::string& text) {
+         [](const std::string& text) -> Shown {
              World world;
              CUnit* army = world.OwnUnits(false).back();
              army->SetName(text);
@@ -333,10 +350,10 @@ const std::vector<Row>& Rows() {
              world.screen->DrawScreen(0);
              world.screen->DrawScreen(2);
              world.harness.CheckGolden("typed_army_status", 0, 60, 224, 100);
-             return text;
+             return {text, ""};
          }},
         {"the map's tooltip of an army", false,
-         [](const std::string& text) {
+         [](const std::string& text) -> Shown {
              World world;
              CUnit* army = world.AddArmy(screentest::kOwnProvince, 1500.0f);
              World::CentreOn(screentest::kOwnProvince);
@@ -349,7 +366,7 @@ const std::vector<Row>& Rows() {
              world.screen->UpdateTooltip();
              const DrawnTexts drawn;
              world.screen->DrawTooltipBox();
-             return text;
+             return {text, ""};
          }},
     };
     return rows;
@@ -365,14 +382,15 @@ TEST(TypedTextDrawnTest, EveryPlaceDrawsATextNotTheGamesOwnAsOneRowOfItsOwnChara
     for (const Row& row : Rows()) {
         SCOPED_TRACE(row.place);
         const std::string text = row.fileName ? fileName : typed;
-        const std::string shown = row.draw(text);
+        const Shown shown = row.draw(text);
         size_t found = 0;
         for (const std::string& drawn : DrawnTexts::Texts())
-            found += ShowsAsTyped(drawn, shown) ? 1 : 0;
+            found += ShowsAsTyped(drawn, shown.text, shown.after) ? 1 : 0;
         std::string all;
         for (const std::string& drawn : DrawnTexts::Texts())
             all += "\n  " + drawn;
-        EXPECT_GE(found, 1u) << "no drawn text shows " << ShownName(shown) << " among:" << all;
+        EXPECT_GE(found, 1u) << "no drawn text shows " << ShownName(shown.text) << shown.after
+                             << " among:" << all;
     }
 }
 
