@@ -131,6 +131,42 @@ struct Shown {
     std::string after;
 };
 
+// The host's lobby in a game folder of its own holding the game file
+// given, with a guest of the name given in slot 1, for as long as it lives.
+class HostLobby {
+public:
+    HostLobby(const std::string& gameFile, const std::string& guest)
+        : m_config(std::make_unique<CConfig>()), m_session(nullptr) {
+        m_game.Write(gameFile, Scenario());
+        m_config->FillDefaults();
+        m_config->SetPlayerName("Host");
+        std::swap(m_config, g_config);
+        HostWithGuest(m_session, guest);
+        m_session.SetSendFunction([](const std::vector<uint8_t>&) { return true; });
+        g_netSession = &m_session;
+        screen = std::make_unique<CHostLobbyScreen>("GFX\\interface\\frontend\\bg_frontend.bmp");
+        screen->messageCountdown = 0;
+    }
+    ~HostLobby() {
+        screen.reset();
+        g_netSession = nullptr;
+        g_scheduler.Clear();
+        FreeFrontEndShadows();
+        std::swap(m_config, g_config);
+    }
+    HostLobby(const HostLobby&) = delete;
+    HostLobby& operator=(const HostLobby&) = delete;
+
+private:
+    uitest::ScreenHarness m_harness;
+    setuptest::SetupGame m_game;
+    std::unique_ptr<CConfig> m_config;
+    CNetSession m_session;
+
+public:
+    std::unique_ptr<CHostLobbyScreen> screen;
+};
+
 struct Row {
     const char* place;
     // What the row types or names: a file's name cannot hold the path
@@ -199,65 +235,27 @@ const std::vector<Row>& Rows() {
          }},
         {"the host lobby's list of games", true,
          [](const std::string& text) -> Shown {
-             uitest::ScreenHarness harness;
-             setuptest::SetupGame game;
-             game.Write("scenarios/save games/" + text + ".ovg", Scenario());
-             auto config = std::make_unique<CConfig>();
-             config->FillDefaults();
-             config->SetPlayerName("Host");
-             std::swap(config, g_config);
-             CNetSession session(nullptr);
-             HostWithGuest(session, "Guest");
-             session.SetSendFunction([](const std::vector<uint8_t>&) { return true; });
-             g_netSession = &session;
-             std::string shown;
-             {
-                 CHostLobbyScreen lobby("GFX\\interface\\frontend\\bg_frontend.bmp");
-                 lobby.messageCountdown = 0;
-                 const DrawnTexts drawn;
-                 lobby.Update(0);
-                 shown = text;
-             }
-             g_netSession = nullptr;
-             g_scheduler.Clear();
-             FreeFrontEndShadows();
-             std::swap(config, g_config);
-             return {shown, ""};
+             HostLobby lobby("scenarios/save games/" + text + ".ovg", "Guest");
+             const DrawnTexts drawn;
+             lobby.screen->Update(0);
+             return {text, ""};
          }},
         {"the host lobby's line of a guest's start undone", false,
          [](const std::string& text) -> Shown {
-             uitest::ScreenHarness harness;
-             setuptest::SetupGame game;
-             game.Write("scenarios/amber.ovg", Scenario());
-             auto config = std::make_unique<CConfig>();
-             config->FillDefaults();
-             config->SetPlayerName("Host");
-             std::swap(config, g_config);
-             CNetSession session(nullptr);
-             HostWithGuest(session, text);
-             session.SetSendFunction([](const std::vector<uint8_t>&) { return true; });
-             g_netSession = &session;
-             {
-                 CHostLobbyScreen lobby("GFX\\interface\\frontend\\bg_frontend.bmp");
-                 lobby.messageCountdown = 0;
-                 // The guest's game was started and is undone: it wishes
-                 // for a country from its lobby again.
-                 COVDataEvent ready(EVT_BOOTUP_READY, g_broadcastId);
-                 ready.Payload().Set(BootupReadyPayload::kPlayer, 2u);
-                 ready.SetNetSender(2);
-                 lobby.HandleMessage(ready);
-                 COVDataEvent wish(EVT_APPMSG_COUNTRY, g_broadcastId);
-                 wish.Payload().Set(CountryChoicePayload::kPlayer, 2u);
-                 wish.Payload().Set(CountryChoicePayload::kCountry, -1);
-                 wish.SetNetSender(2);
-                 lobby.HandleMessage(wish);
-                 const DrawnTexts drawn;
-                 lobby.Update(0);
-             }
-             g_netSession = nullptr;
-             g_scheduler.Clear();
-             FreeFrontEndShadows();
-             std::swap(config, g_config);
+             HostLobby lobby("scenarios/amber.ovg", text);
+             // The guest's game was started and is undone: it wishes for
+             // a country from its lobby again.
+             COVDataEvent ready(EVT_BOOTUP_READY, g_broadcastId);
+             ready.Payload().Set(BootupReadyPayload::kPlayer, 2u);
+             ready.SetNetSender(2);
+             lobby.screen->HandleMessage(ready);
+             COVDataEvent wish(EVT_APPMSG_COUNTRY, g_broadcastId);
+             wish.Payload().Set(CountryChoicePayload::kPlayer, 2u);
+             wish.Payload().Set(CountryChoicePayload::kCountry, -1);
+             wish.SetNetSender(2);
+             lobby.screen->HandleMessage(wish);
+             const DrawnTexts drawn;
+             lobby.screen->Update(0);
              // The players list names the guest too: the line is the one
              // whose name its sentence's next word follows.
              const std::string line =
