@@ -5,12 +5,14 @@
 
 #include "engine/Colours.h"
 #include "engine/CriticalError.h"
+#include "engine/FontWitness.h"
 #include "engine/Image.h"
 #include "engine/ImageAccess.h"
 #include "engine/Sprite.h"
 #include "platform/Files.h"
 
 CStringDictionary<CFont> g_fonts;
+void (*g_fontTextWitness)(std::string_view text) = nullptr;
 uint64_t g_fontGlyphBytes = 0;
 
 namespace {
@@ -313,6 +315,8 @@ void CFont::DrawGlyph(const CFontGlyph& glyph, int32_t x, int32_t y, CImageBase&
 
 int32_t CFont::DrawText(std::string_view text, int32_t startX, int32_t startY, const Rect& clip,
                         CImageBase* destination, uint16_t colour) {
+    if (g_fontTextWitness)
+        g_fontTextWitness(text);
     if (!destination)
         return startX;
     Rect bounds;

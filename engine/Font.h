@@ -27,6 +27,7 @@
 
 #include "engine/Pixel.h"
 #include "engine/StringMap.h"
+#include "engine/TypedText.h"
 
 class CImageBase;
 class CSprite;
@@ -100,6 +101,40 @@ public:
     int32_t DrawTextRightShadowed(std::string_view text, int32_t x, int32_t y,
                                   CImageBase* destination, uint16_t colour,
                                   const Rect* clip = nullptr);
+
+    // A text that is not the game's own draws as typed: one row of its own
+    // characters, whatever markup signs it holds (TypedText::Shown).
+    int32_t GetTextWidth(const TypedText& text) const { return GetTextWidth(text.Shown()); }
+    int32_t DrawTextLeft(const TypedText& text, int32_t x, int32_t y, CImageBase* destination,
+                         uint16_t colour, const Rect* clip = nullptr) {
+        return DrawTextLeft(std::string_view(text.Shown()), x, y, destination, colour, clip);
+    }
+    int32_t DrawTextCentred(const TypedText& text, int32_t x, int32_t y, CImageBase* destination,
+                            uint16_t colour, const Rect* clip = nullptr) {
+        return DrawTextCentred(std::string_view(text.Shown()), x, y, destination, colour, clip);
+    }
+    int32_t DrawTextRight(const TypedText& text, int32_t x, int32_t y, CImageBase* destination,
+                          uint16_t colour, const Rect* clip = nullptr) {
+        return DrawTextRight(std::string_view(text.Shown()), x, y, destination, colour, clip);
+    }
+    int32_t DrawTextLeftShadowed(const TypedText& text, int32_t x, int32_t y,
+                                 CImageBase* destination, uint16_t colour,
+                                 const Rect* clip = nullptr) {
+        return DrawTextLeftShadowed(std::string_view(text.Shown()), x, y, destination, colour,
+                                    clip);
+    }
+    int32_t DrawTextCentredShadowed(const TypedText& text, int32_t x, int32_t y,
+                                    CImageBase* destination, uint16_t colour,
+                                    const Rect* clip = nullptr) {
+        return DrawTextCentredShadowed(std::string_view(text.Shown()), x, y, destination, colour,
+                                       clip);
+    }
+    int32_t DrawTextRightShadowed(const TypedText& text, int32_t x, int32_t y,
+                                  CImageBase* destination, uint16_t colour,
+                                  const Rect* clip = nullptr) {
+        return DrawTextRightShadowed(std::string_view(text.Shown()), x, y, destination, colour,
+                                     clip);
+    }
 
     const CFontGlyph* GetGlyph(unsigned char c) const { return glyphs[c].get(); }
 

@@ -1,5 +1,7 @@
 #include "engine/TextUtil.h"
 
+#include "engine/TypedText.h"
+
 unsigned char UpperCaseChar(unsigned char c) {
     // toupper of the "C" locale, whatever locale the process has.
     if (c >= 'a' && c <= 'z')
@@ -58,4 +60,8 @@ std::string BracketedName(std::string_view name, std::string_view rest) {
     line += ShownName(name);
     line += rest;
     return line;
+}
+
+std::string TypedText::Shown() const {
+    return ShownName(m_bytes);
 }

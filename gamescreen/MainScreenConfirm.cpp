@@ -92,7 +92,7 @@ std::string DisbandedNames(const CUnitList* units, const CUnit* given) {
         marked.push_back(given);
     std::string names;
     for (size_t i = 0; i < marked.size() && i < kNamed; ++i)
-        names += (i ? ", " : "") + marked[i]->GetName();
+        names += (i ? ", " : "") + marked[i]->GetName().Shown();
     if (marked.size() > kNamed)
         names += ", ...";
     return names;
@@ -121,7 +121,7 @@ std::string CMainScreen::ConfirmQuestion(int32_t kind) {
         auto* unit = dynamic_cast<CUnit*>(GetSelectedObject());
         const CLeader* commander = unit ? unit->GetCommander() : nullptr;
         if (commander && commander->IsHistorical())
-            return ConfirmText("CONFIRMDISBANDHIS", {commander->GetName()});
+            return ConfirmText("CONFIRMDISBANDHIS", {commander->GetName().Shown()});
         return ConfirmText("CONFIRMDISBAND", {DisbandedNames(commandUnits, unit)});
     }
     case 4: {

@@ -220,7 +220,8 @@ int CMainScreen::OnKillLeader(COVEvent& event) {
     const CLeader* leader = LeaderIn(event, LeaderArrivalPayload::kLeader);
     if (leader && leader->GetUnit()) {
         widget::PlaySound(kSoundLeaderDies);
-        PostGameMessage1(kNoticeLeaderDies, GetNumber(), leader->GetName(), leader->GetName());
+        PostGameMessage1(kNoticeLeaderDies, GetNumber(), leader->GetName().Shown(),
+                         leader->GetName().Shown());
     }
     return CCountry::OnKillLeader(event);
 }
@@ -292,8 +293,8 @@ int CMainScreen::OnActivateLeader(COVEvent& event) {
         const CProvince* province =
             unit ? ProvinceOf(static_cast<uint32_t>(unit->GetLocation())) : nullptr;
         if (province && CScenario::GetGameDate().IsNotBefore(quietUntil))
-            PostGameMessage1At(kNoticeLeaderNew, GetNumber(), leader->GetName(), province->name,
-                               province->GetNumber());
+            PostGameMessage1At(kNoticeLeaderNew, GetNumber(), leader->GetName().Shown(),
+                               province->name, province->GetNumber());
     }
     return CCountry::OnActivateLeader(event);
 }

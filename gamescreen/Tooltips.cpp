@@ -317,7 +317,7 @@ void CMainScreen::UpdateTooltip() {
         CUnit* unit = pickedUnit;
         if (!unit)
             break;
-        tooltipTitle = unit->GetName();
+        tooltipTitle = unit->GetName().Shown();
         if (unit->IsFleet()) {
             const auto* fleet = static_cast<const CNavalUnit*>(unit);
             const int32_t warships = RoundUp(unit->GetStrength(0));
@@ -330,7 +330,7 @@ void CMainScreen::UpdateTooltip() {
                                      RoundUp(unit->GetStrength(1)), RoundUp(unit->GetStrength(0)));
         }
         if (const CLeader* leader = FirstLeader(*unit))
-            tooltipText += FormatText("\n(%s)", leader->GetName().c_str());
+            tooltipText += FormatText("\n(%s)", leader->GetName().Shown().c_str());
         if (const CCountry* owner = unit->GetOwner())
             tooltipShieldCountry = static_cast<int32_t>(owner->GetNumber());
         break;
@@ -355,7 +355,7 @@ void CMainScreen::UpdateTooltip() {
         else
             tooltipText = Format("RPMEN", {totals[2], totals[1], totals[0]});
         if (const CLeader* leader = FirstLeader(*unit))
-            tooltipText += FormatText("\n(%s)", leader->GetName().c_str());
+            tooltipText += FormatText("\n(%s)", leader->GetName().Shown().c_str());
         std::vector<const CCountry*> owners;
         for (CUnit* other : units)
             if (const CCountry* owner = other->GetOwner();

@@ -376,6 +376,12 @@ int OpenFolder(const std::string& folder) {
     return ::open(HostFolder(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
+// A name in a folder that a game path can reach: one without the game's
+// path separator, which a path would read as a folder's end.
+bool ReachableName(std::string_view name) {
+    return name.find('\\') == std::string_view::npos;
+}
+
 } // namespace
 
 std::vector<std::string> ListGameFiles(std::string_view pattern) {
@@ -389,7 +395,7 @@ std::vector<std::string> ListGameFiles(std::string_view pattern) {
     g_listings.erase(folder);
     Listing scratch;
     for (const auto& entry : GetListing(folder, scratch)->entries)
-        if (entry.isFile && WildcardMatch(namePattern, entry.name))
+        if (entry.isFile && WildcardMatch(namePattern, entry.name) && ReachableName(entry.name))
             names.push_back(entry.name);
     std::sort(names.begin(), names.end(), LessNoCase);
     return names;
@@ -664,7 +670,9 @@ std::vector<FolderEntry> ListHostFolder(const std::string& hostPath) {
         const bool folder = entry.is_directory(kindError);
         if (!folder && !entry.is_regular_file(kindError))
             continue;
-        entries.push_back({entry.path().filename().string(), folder});
+        std::string name = entry.path().filename().string();
+        if (ReachableName(name))
+            entries.push_back({std::move(name), folder});
     }
     std::sort(entries.begin(), entries.end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });

@@ -71,7 +71,9 @@ bool GameFileExists(std::string_view gamePath);
 // Names (not paths) of the files in a folder matching a wildcard pattern with
 // "*" and "?", compared case-blind, sorted by name. The pattern is a game
 // path: "scenarios\\*.ovg". The folder is read from the disk each time, so
-// that a file put there while the program runs is listed.
+// that a file put there while the program runs is listed. A name that
+// holds the game's path separator "\\" is left out: no game path reaches
+// that file, as the path would go on into a folder of that name.
 std::vector<std::string> ListGameFiles(std::string_view pattern);
 
 // Puts the file `from` in the place of the file `to` (both game paths, in
@@ -147,7 +149,8 @@ struct FolderEntry {
 };
 
 // The entries of a host folder (an absolute or relative host path), sorted
-// by name; empty when it cannot be read.
+// by name; empty when it cannot be read. As in ListGameFiles, a name that
+// holds "\\" is left out: a path the game joins with it leads elsewhere.
 std::vector<FolderEntry> ListHostFolder(const std::string& hostPath);
 
 // The process's current directory as a host path.

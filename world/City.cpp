@@ -479,7 +479,7 @@ int32_t CCity::Read(CFieldReader& in) {
         SetPopulation(kDefaultPopulation);
     }
     const CProvince* province = GetProvince();
-    if (GetName()[0] == '\0' && province)
+    if (GetName().Empty() && province)
         SetName(province->name.c_str());
     UpdateSprite();
 
@@ -518,7 +518,7 @@ CDataBlock* CCity::Write() const {
 }
 
 void CCity::SaveEntries(CSaveWriter& out) const {
-    out.Field(KW_NAME).String(GetName());
+    out.Field(KW_NAME).String(GetName().Bytes().c_str());
     out.Field(KW_POPULATION).Float(m_population);
     out.Field(KW_LOCATION).Int(GetProvinceId());
     for (size_t i = 0; i < std::size(kImprovementKeywords); ++i)

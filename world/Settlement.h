@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/NamedObject.h"
+#include "engine/TypedText.h"
 #include "world/MapView.h"
 #include "world/map/MapSprite.h"
 
@@ -103,6 +104,10 @@ public:
     CProvince* GetProvince() const;
     // The country number of the province's controller, -1 when none.
     int32_t GetControllerNumber() const;
+
+    // The settlement's name, which the scenario, a saved game or the host
+    // gives: not the game's own text, so the fonts draw it as typed.
+    TypedText GetName() const { return TypedText(CNamedObject::GetName()); }
 
     virtual bool IsLargeCity() const { return false; }
     virtual bool IsColony() const { return false; }

@@ -51,7 +51,7 @@ CDataBlock* CTradingPost::Write() const {
 }
 
 void CTradingPost::SaveEntries(CSaveWriter& out) const {
-    out.Field(KW_NAME).String(GetName());
+    out.Field(KW_NAME).String(GetName().Bytes().c_str());
     out.Field(KW_LEVEL).Int(static_cast<int32_t>(level));
     out.Field(KW_LOCATION).Int(GetProvinceId());
 }
@@ -67,7 +67,7 @@ void CTradingPost::SetLocation(int32_t provinceId) {
 }
 
 void CTradingPost::Dump() const {
-    ConsolePrint("%%BLUE TradePost %%WHITE %s\n", GetName());
+    ConsolePrint("%%BLUE TradePost %%WHITE %s\n", GetName().Shown().c_str());
     ConsolePrint("Level %%GREEN %d\n", static_cast<int32_t>(level));
     ConsolePrint("Location %%GREEN %d\n", GetProvinceId());
 }

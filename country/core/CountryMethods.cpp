@@ -210,10 +210,12 @@ bool CCountry::IsEmperor() const {
     return m_number == g_globals.emperor;
 }
 
+// The monarch's name is no text of the game's own: it comes as the fonts
+// draw it (TypedText::Shown), for the notices and windows that show it.
 std::string CCountry::GetRulerName() const {
     if (m_monarch && g_countryMilitary.monarchName)
-        if (const char* name = g_countryMilitary.monarchName(*m_monarch))
-            return name;
+        if (const TypedText* name = g_countryMilitary.monarchName(*m_monarch))
+            return name->Shown();
     return GetName();
 }
 

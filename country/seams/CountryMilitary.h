@@ -23,6 +23,7 @@ class CLeader;
 class CMonarch;
 class COVEvent;
 class CUnit;
+class TypedText;
 
 // What the countries read of a unit (deleting it, rebels, annexation).
 struct UnitFacts {
@@ -159,7 +160,7 @@ struct CountryMilitaryHooks {
     void (*retireUnit)(CUnit& unit) = nullptr;
     // military: the monarch's name. Null: the ruler is named after the
     // country.
-    const char* (*monarchName)(const CMonarch& monarch) = nullptr;
+    const TypedText* (*monarchName)(const CMonarch& monarch) = nullptr;
     // military, on the host: the combat server checks the country's
     // combats again.
     void (*checkCombats)(CCountry& country) = nullptr;

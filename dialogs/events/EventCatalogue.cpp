@@ -70,7 +70,7 @@ std::string CountryName(int64_t number) {
 }
 
 std::string RulerName(const CCountry& country) {
-    return country.m_monarch ? country.m_monarch->GetLeader().GetName() : std::string();
+    return country.m_monarch ? country.m_monarch->GetLeader().GetName().Shown() : std::string();
 }
 
 // The provinces of one of the country's lists that pass the test, in the

@@ -8,6 +8,7 @@
 #include "engine/Format.h"
 #include "engine/Sprite.h"
 #include "engine/TextDatabase.h"
+#include "engine/TypedText.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/screens/FrontEndShadows.h"
 #include "frontend/screens/NetScreenParts.h"
@@ -122,7 +123,8 @@ int CTcpIpScreen::Join() {
         const std::string key = begun ? "FETCP_BEGUN" : "FETCP_FAIL";
         m_failBox = std::make_unique<CMessageBox>(
             g_textDatabase.GetText(key),
-            FormatDataText(g_textDatabase.GetText(key + "TEXT"), {stored}), kFailBoxCountdown);
+            FormatDataText(g_textDatabase.GetText(key + "TEXT"), {TypedText(stored).Shown()}),
+            kFailBoxCountdown);
         // The screen answers, draws and deletes its box: out of the game
         // frame's popup list, where it would outlive the screen and lie
         // over the lobby and the game that a later join leads to.

@@ -22,8 +22,8 @@ bool CFileList::AddFiles(std::string_view folder, std::string_view extension) {
     for (const std::string& name : names) {
         if (name.size() <= suffix || name.front() == '.')
             continue;
-        AddItem(std::make_unique<CLabelledControl>(font, name.substr(0, name.size() - suffix),
-                                                   folder, -1));
+        AddItem(std::make_unique<CLabelledControl>(
+            font, TypedText(name.substr(0, name.size() - suffix)), folder, -1));
     }
     return true;
 }

@@ -109,7 +109,7 @@ void CCombatSide::Join(CUnit* unit, bool attackerFlag) {
     }
     if (combat)
         CombatTrace("%s: Unit #%d (%s) joined the %s!\n", combat->GetName().c_str(),
-                    static_cast<int>(unit->GetId().number), unit->GetName().c_str(),
+                    static_cast<int>(unit->GetId().number), unit->GetName().Bytes().c_str(),
                     attacker ? "Attackers" : "Defenders");
     if (CCountry* owner = unit->GetOwner()) {
         if (std::find(countries.begin(), countries.end(), owner->GetNumber()) == countries.end())
@@ -204,7 +204,7 @@ bool CCombatSide::RemoveIfPresent(CUnit* unit) {
     m_units.Remove(unit);
     if (combat) {
         CombatTrace("%s: Found unit #%d (%s)! Removed it.\n", combat->GetName().c_str(),
-                    static_cast<int>(unit->GetId().number), unit->GetName().c_str());
+                    static_cast<int>(unit->GetId().number), unit->GetName().Bytes().c_str());
         unit->CombatEnded(combat->GetId());
     }
     if (m_units.IsEmpty()) {
@@ -247,7 +247,8 @@ void CCombatSide::ApplyLosses(float men, float moraleLost) {
                 SufferLosses(*unit, share);
             if (unit->GetTotalStrength() <= 0.0f && combat) {
                 CombatTrace("%s: Unit #%d (%s) is killed in action!\n", combat->GetName().c_str(),
-                            static_cast<int>(unit->GetId().number), unit->GetName().c_str());
+                            static_cast<int>(unit->GetId().number),
+                            unit->GetName().Bytes().c_str());
                 if (IsHost())
                     RemoveUnit(*unit);
             }

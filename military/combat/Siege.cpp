@@ -229,7 +229,7 @@ bool CSiegeDefenderSide::RemoveIfPresent(CUnit* unit) {
         return false;
     if (combat)
         CombatTrace("%s: Found unit #%d (%s)! Removed it.\n", combat->GetName().c_str(),
-                    static_cast<int>(unit->GetId().number), unit->GetName().c_str());
+                    static_cast<int>(unit->GetId().number), unit->GetName().Bytes().c_str());
     DestroyGarrison();
     finished = true;
     return true;
@@ -631,7 +631,8 @@ void CSiegeCombat::OnSiegeResult(int32_t roll) {
                               LOSS_ATTRITION);
             if (!(unit->GetTotalStrength() > 0.0f)) {
                 CombatTrace("%s: Unit #%d (%s) is killed in action!\n", name.c_str(),
-                            static_cast<int>(unit->GetId().number), unit->GetName().c_str());
+                            static_cast<int>(unit->GetId().number),
+                            unit->GetName().Bytes().c_str());
                 OnUnitLeft(unit);
             }
         }

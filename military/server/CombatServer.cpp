@@ -68,7 +68,7 @@ std::vector<ObjectId> UnitIdsIn(int32_t province) {
 }
 
 const char* UnitName(const CUnit& unit) {
-    return unit.GetName().c_str();
+    return unit.GetName().Bytes().c_str();
 }
 
 // The siege of the province's city, null when none.

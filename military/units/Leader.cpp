@@ -55,7 +55,7 @@ uint32_t KeywordOfCategory(int32_t category) {
 } // namespace leader_block
 
 void CLeader::SetName(const std::string& name) {
-    m_name = name.substr(0, kMaxObjectNameLength);
+    m_name = TypedText(name.substr(0, kMaxObjectNameLength));
 }
 
 void CLeader::SetCountry(CCountry* country) {
@@ -71,7 +71,7 @@ CDataBlock* CLeader::Write() const {
 
 void CLeader::SaveEntries(CSaveWriter& out) const {
     out.Field(KW_ID).Id(GetId());
-    out.Field(KW_NAME).String(m_name.c_str());
+    out.Field(KW_NAME).String(m_name.Bytes().c_str());
     out.Field(KW_CATEGORY).Word(leader_block::KeywordOfCategory(category));
     out.Field(KW_LOCATION).Int(location);
     out.Field(KW_RANK).Int(rank);

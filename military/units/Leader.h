@@ -13,6 +13,7 @@
 
 #include "engine/Date.h"
 #include "engine/ObjectId.h"
+#include "engine/TypedText.h"
 
 class CCountry;
 class CDataBlock;
@@ -79,7 +80,9 @@ public:
     void SetUnit(CUnit* unit) { m_unit = unit; }
     CUnit* GetUnit() const { return m_unit; }
 
-    const std::string& GetName() const { return m_name; }
+    // The name a saved game or the host gave: not the game's own text, so
+    // the fonts draw it as typed.
+    const TypedText& GetName() const { return m_name; }
     // Cut to kMaxObjectNameLength characters.
     void SetName(const std::string& name);
 
@@ -114,7 +117,7 @@ public:
     uint8_t loadedActive = 0;
 
 private:
-    std::string m_name;
+    TypedText m_name;
     CCountry* m_country = nullptr;
     uint32_t m_countryNumber = 0;
     CUnit* m_unit = nullptr;

@@ -77,7 +77,7 @@ bool LendsNoCombat(const CLeader& leader) {
 } // namespace
 
 CLeader::~CLeader() {
-    m_name = "deleted";
+    m_name = TypedText("deleted");
 }
 
 CHistoricalLeader::~CHistoricalLeader() {

@@ -47,7 +47,7 @@ const bool g_countryMonarchsRegistered = [] {
     g_countryMilitary.readMonarch = ReadCountryMonarch;
     g_countryMilitary.monarchId = [](const CMonarch& monarch) { return monarch.GetId(); };
     g_countryMilitary.monarchName = [](const CMonarch& monarch) {
-        return monarch.GetLeader().GetName().c_str();
+        return &monarch.GetLeader().GetName();
     };
     g_countryMilitary.writeMonarch = WriteCountryMonarch;
     g_countryMilitary.deleteMonarch = [](CMonarch* monarch) { delete monarch; };

@@ -38,7 +38,7 @@ std::unique_ptr<COVEvent> MakeCreateLeaderEvent(const CLeader& leader, const Obj
     payload.Set(COVCreateLeaderEvent::kSiege, static_cast<uint32_t>(leader.siege));
     payload.Set(COVCreateLeaderEvent::kCategory, static_cast<uint32_t>(leader.category));
     payload.Set(COVCreateLeaderEvent::kLeader, leader.GetId());
-    payload.Set(COVCreateLeaderEvent::kName, leader.GetName());
+    payload.Set(COVCreateLeaderEvent::kName, leader.GetName().Bytes());
     payload.Set(COVCreateLeaderEvent::kEndDate, leader.endDate);
     payload.Set(COVCreateLeaderEvent::kStartDate, leader.startDate);
     return event;
@@ -61,7 +61,7 @@ std::unique_ptr<COVEvent> MakeCreateMonarchEvent(const CMonarch& monarch,
     payload.Set(COVCreateMonarchEvent::kSpecial, Byte(leader.special));
     payload.Set(COVCreateMonarchEvent::kCategory, static_cast<uint32_t>(leader.category));
     payload.Set(COVCreateMonarchEvent::kLeader, leader.GetId());
-    payload.Set(COVCreateMonarchEvent::kName, leader.GetName());
+    payload.Set(COVCreateMonarchEvent::kName, leader.GetName().Bytes());
     payload.Set(COVCreateMonarchEvent::kEndDate, leader.endDate);
     payload.Set(COVCreateMonarchEvent::kStartDate, leader.startDate);
     payload.Set(COVCreateMonarchEvent::kMil, Byte(monarch.mil));

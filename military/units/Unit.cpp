@@ -97,7 +97,7 @@ CUnit* FindUnit(const ObjectId& id) {
 
 void DescribeUnit(const CUnit& unit, UnitFacts& facts) {
     facts.id = unit.GetId();
-    facts.name = unit.GetName();
+    facts.name = unit.GetName().Bytes();
     facts.fleet = unit.IsFleet();
     facts.province = unit.GetLocation();
     facts.strength = unit.GetStrength(0) + unit.GetStrength(1) + unit.GetStrength(2);
@@ -252,7 +252,7 @@ void CUnit::LeaveProvince(bool passes) {
 }
 
 void CUnit::SetName(const std::string& name) {
-    m_name = name.substr(0, kMaxObjectNameLength);
+    m_name = TypedText(name.substr(0, kMaxObjectNameLength));
 }
 
 int32_t CUnit::RoundUp(float value) {
@@ -465,11 +465,11 @@ bool SavedValuesOf(const CUnit& unit, int32_t indent, UnitSaved& saved) {
     if (!KeptAsText(unit, fleet))
         return false;
     PutValues(unit, fleet, indent, saved.values);
-    saved.names.assign(unit.GetName()).push_back('\0');
+    saved.names.assign(unit.GetName().Bytes()).push_back('\0');
     saved.leaders.clear();
     return VisitKeptLeaders(unit, [&saved](const CLeader& leader) {
         PutLeader(leader, saved.leaders.emplace_back());
-        saved.names.append(leader.GetName()).push_back('\0');
+        saved.names.append(leader.GetName().Bytes()).push_back('\0');
         return true;
     });
 }
@@ -494,7 +494,7 @@ bool SameSavedValues(const CUnit& unit, int32_t indent, const UnitSaved& kept) {
         names.remove_prefix(name.size() + 1);
         return true;
     };
-    if (!takeName(unit.GetName()))
+    if (!takeName(unit.GetName().Bytes()))
         return false;
     size_t taken = 0;
     LeaderSavedValues entry;
@@ -502,7 +502,7 @@ bool SameSavedValues(const CUnit& unit, int32_t indent, const UnitSaved& kept) {
         if (taken == kept.leaders.size())
             return false;
         PutLeader(leader, entry);
-        return entry == kept.leaders[taken++] && takeName(leader.GetName());
+        return entry == kept.leaders[taken++] && takeName(leader.GetName().Bytes());
     });
     return same && taken == kept.leaders.size() && names.empty();
 }
@@ -568,7 +568,7 @@ void CUnit::SaveBlock(CSaveWriter& out) const {
 
 void CUnit::SaveCommonEntries(CSaveWriter& out) const {
     out.Field(KW_ID).Id(GetId());
-    out.Field(KW_NAME).String(m_name.c_str());
+    out.Field(KW_NAME).String(m_name.Bytes().c_str());
     out.Field(KW_LOCATION).Int(m_location);
     SaveDate(out.Field(KW_DATE), completionDate);
     out.Field(KW_DEVELOPMENT).Bool(m_development != 0);

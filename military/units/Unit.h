@@ -23,6 +23,7 @@
 #include "engine/Date.h"
 #include "engine/LinkedList.h"
 #include "engine/ObjectId.h"
+#include "engine/TypedText.h"
 #include "military/units/Leader.h"
 #include "net/Event.h"
 #include "world/MapView.h"
@@ -207,7 +208,9 @@ public:
     }
     EState GetState() const { return m_state; }
 
-    const std::string& GetName() const { return m_name; }
+    // The name a saved game or the host gave: not the game's own text, so
+    // the fonts draw it as typed.
+    const TypedText& GetName() const { return m_name; }
     // Cut to kMaxObjectNameLength characters.
     void SetName(const std::string& name);
     int32_t GetLocation() const { return m_location; }
@@ -633,7 +636,7 @@ private:
                     const CDate& finishDate);
 
     CCountry* m_owner;
-    std::string m_name;
+    TypedText m_name;
 
 public:
     // The unit's first place in the unit index's walk of the lists

@@ -107,7 +107,7 @@ bool CityBears(const std::string& name) {
     for (int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
         const CProvince* province = GetProvince(id);
         const CCity* city = province ? province->GetCity() : nullptr;
-        if (city && city->GetName() && name == city->GetName())
+        if (city && name == city->GetName().Bytes())
             return true;
     }
     return false;
@@ -173,7 +173,7 @@ void NameUnnamedOfSavedGame() {
         return;
     std::vector<ObjectId> named;
     const auto name = [&named](CUnit* unit) {
-        if (!unit || !unit->GetName().empty() ||
+        if (!unit || !unit->GetName().Empty() ||
             std::find(named.begin(), named.end(), unit->GetId()) != named.end())
             return;
         named.push_back(unit->GetId());
@@ -185,7 +185,7 @@ void NameUnnamedOfSavedGame() {
         country->m_units.ForEach(name);
         country->m_unitsInDevelopment.ForEach(name);
         country->m_tradingPosts.ForEach([](CTradingPost* post) {
-            if (post && post->GetName()[0] == '\0')
+            if (post && post->GetName().Empty())
                 NameNewColony(*post);
         });
     }
@@ -250,7 +250,7 @@ namespace {
 bool ListHoldsName(const CLinkedList<CUnit>& units, const std::string& name) {
     CLinkedList<CUnit>::CListPosition node = nullptr;
     for (units.GetHeadPosition(node); node; CLinkedList<CUnit>::MoveNext(node))
-        if (!node->removed && node->item && node->item->GetName() == name)
+        if (!node->removed && node->item && node->item->GetName().Bytes() == name)
             return true;
     return false;
 }
@@ -265,7 +265,8 @@ bool IsUnitNameTaken(const CCountry& country, const std::string& name) {
 std::string ChooseUnitName(const CUnit& unit) {
     if (const CLeader* commander = unit.GetMovementCommander())
         if (commander->category == LEADER_CONQUISTADOR || commander->category == LEADER_EXPLORER)
-            return FormatDataText(g_textDatabase.GetText("UNITNAMEEXP"), {commander->GetName()});
+            return FormatDataText(g_textDatabase.GetText("UNITNAMEEXP"),
+                                  {commander->GetName().Bytes()});
     const CCountry* owner = unit.GetOwner();
     const uint32_t number = owner ? owner->GetNumber() : 0;
     if (owner && number < g_armyNames.size()) {

@@ -236,7 +236,7 @@ void CUnit::TakeProvince(int32_t province) {
         m_owner->IsLocalHuman())
         if (const CProvince* there = GetProvince(province))
             PostGameMessage1At(IsFleet() ? kNoticeFleetArrived : kNoticeArmyArrived,
-                               m_owner->GetNumber(), m_name, there->name, province);
+                               m_owner->GetNumber(), m_name.Shown(), there->name, province);
     if (IsHost() && IsGameRunning() && province != previousProvince && !isNew && !dying)
         NotifyAI(UNIT_NOTICE_MOVED);
 }
@@ -250,7 +250,7 @@ void CUnit::CheckArrival(int32_t province) {
 
 void CUnit::CancelMovement() {
     DebugPrint("Unit #%d (%s) cancels all movement!!!\n", static_cast<int>(GetId().number),
-               m_name.c_str());
+               m_name.Bytes().c_str());
     if (IsHost())
         ClearPendingMoveStep(*this);
     if (m_retreating)

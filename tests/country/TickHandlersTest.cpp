@@ -410,11 +410,11 @@ TEST_F(TickHandlersTest, RenameNamesTheSettlementAndIgnoresAProvinceWithout) {
         return Send(country, event);
     };
     EXPECT_EQ(rename(kFirstProvince, "New Haven"), EVENT_CONSUMED);
-    EXPECT_STREQ(city->GetName(), "New Haven");
+    EXPECT_EQ(city->GetName(), "New Haven");
 
     // A name longer than the field is cut at the field.
     rename(kFirstProvince, std::string(300, 'x'));
-    EXPECT_EQ(std::string(city->GetName()), std::string(RenameObjectPayload::kName.size - 1, 'x'));
+    EXPECT_EQ(city->GetName().Bytes(), std::string(RenameObjectPayload::kName.size - 1, 'x'));
 
     // Provinces without a settlement and ids outside the table change
     // nothing (and do not crash).

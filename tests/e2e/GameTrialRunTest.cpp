@@ -144,6 +144,24 @@ TEST(ProgramGameTrial, AChosenGamesNameWithALineBreakIsOneLineInTheTraceAndTheLo
     EXPECT_TRUE(refused) << log;
 }
 
+// A game file whose name holds the game's path separator "\\" is no file
+// the program can open: the set-up's lists leave it out, so that choosing
+// the first entry, where its name would stand, starts the Amber Coast and
+// no system box "Couldn't open file" is ever shown.
+TEST(ProgramGameTrial, AGameNamedWithThePathSeparatorIsNotListedInTheSetUp) {
+    e2e::ProgramRun run;
+    const std::string amber = test::ReadWholeFile(run.PathOf("scenarios/amber_coast.ovg"));
+    ASSERT_FALSE(amber.empty());
+    std::ofstream(run.PathOf("scenarios/!a\\b.ovg"), std::ios::binary) << amber;
+    std::ofstream(run.PathOf("scenarios/save games/!a\\b.ovg"), std::ios::binary) << amber;
+    e2e::MenuWalk walk = e2e::WalkToGame(run, "scenarios\\amber_coast", "ENG");
+    walk.lines.push_back(std::to_string(walk.gamePass + 40) + " close");
+    ASSERT_EQ(run.Run(walk.lines), 0) << run.Stderr();
+    EXPECT_FALSE(run.Has("Critical error!")) << run.Stderr();
+    EXPECT_GE(run.IndexOf("scenario started scenarios\\amber_coast.ovg running"), 0)
+        << run.Stderr();
+}
+
 TEST(ProgramGameTrial, ADamagedSaveLoadedFromTheConsoleLeavesTheGameRunning) {
     e2e::ProgramRun run;
     WriteSave(run, "broken", Damage::UnknownObject);

@@ -1679,4 +1679,35 @@ TEST(ProgramLobbies, AGuestStartedBeforeAHostStartThatFailsIsToldAndLeaves) {
     EXPECT_TRUE(MonthHashes(host).empty()) << host.Stderr();
 }
 
+// A game file whose name holds the game's path separator "\\" (made by
+// hand, or on another system) is no file the program can open: the host's
+// list leaves it out, so that no road leads to the system box "Couldn't
+// open file" and no guest waits for a file that never comes. Named to be
+// the list's first entry, it leaves that place to the Amber Coast, which
+// the host chooses, the guest receives, and both play alike.
+TEST(ProgramLobbies, AGameNamedWithThePathSeparatorIsNotListedAndTheGuestJoinsAGame) {
+    TwoPrograms game(400);
+    ASSERT_GT(game.port, 0);
+    e2e::ProgramRun& host = game.host;
+    e2e::ProgramRun& guest = game.guest;
+    std::ofstream(host.PathOf("scenarios/!a\\b.ovg"), std::ios::binary)
+        << e2e::ReadAll(host.PathOf("scenarios/amber_coast.ovg"));
+    std::vector<std::string> hostScript = QuickHostLobbyWalk();
+    hostScript.push_back(std::string("lobby_guest_started+10 click ") + kStartButton);
+    AddStartAndClose(hostScript, Moment(kFirstMonth).name);
+    std::vector<std::string> guestScript = QuickGuestJoinWalk();
+    guestScript.push_back(std::string("lobby_startable+5 click ") + kStartButton);
+    AddStartAndClose(guestScript, Moment(kFirstMonth).name);
+
+    ASSERT_TRUE(game.PlayTogether(hostScript, guestScript)) << host.Stderr();
+    game.Keep("separator_name", {"e2e_stderr.txt", "log.txt"});
+    EXPECT_FALSE(host.Has("Critical error!")) << host.Stderr();
+    EXPECT_FALSE(guest.Has("Critical error!")) << guest.Stderr();
+    ASSERT_EQ(game.hostCode, 0) << host.Stderr();
+    ASSERT_EQ(game.guestCode, 0) << guest.Stderr();
+    EXPECT_GE(host.IndexOf("scenario started scenarios\\amber_coast.ovg running"), 0)
+        << host.Stderr();
+    ExpectDatesAgree(game, {MonthDate(kFirstMonth)});
+}
+
 } // namespace

@@ -32,11 +32,13 @@ std::string Lower(std::string text) {
 }
 
 // The list's entries as the set-up shows them: the ".ovg" files of the
-// folder, by name without regard to case.
+// folder, by name without regard to case, but for a name that holds the
+// game's path separator "\\", which no game path reaches.
 std::vector<std::string> ListedNames(const std::filesystem::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (entry.is_regular_file() && Lower(entry.path().extension().string()) == ".ovg")
+        if (entry.is_regular_file() && Lower(entry.path().extension().string()) == ".ovg" &&
+            entry.path().filename().string().find('\\') == std::string::npos)
             names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });

@@ -376,7 +376,7 @@ TEST_F(MainScreenTest, TheCargoOfASelectedStackIsPickedBesideItsFleet) {
 
     EXPECT_EQ(screen->PickAt(cargo.x, cargo.y), PICK_SEA_ZONE);
     for (CUnit* selected : {static_cast<CUnit*>(fleet), carried}) {
-        SCOPED_TRACE(selected->GetName());
+        SCOPED_TRACE(selected->GetName().Bytes());
         screen->selection.DeselectAll();
         screen->SelectUnit(selected);
         EXPECT_EQ(screen->PickAt(cargo.x, cargo.y), PICK_CARRIED_UNIT);

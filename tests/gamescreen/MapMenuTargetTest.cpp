@@ -132,7 +132,7 @@ TEST_F(MapMenuTargetTest, DisbandingFromTheMenuDisbandsTheArmyRightClicked) {
     CUnit* rightClicked = AddArmy(kOwnProvince, 1000);
     rightClicked->SetName("Army of the Marches");
     ASSERT_NE(selectedBefore->GetLocation(), rightClicked->GetLocation());
-    ASSERT_FALSE(selectedBefore->GetName().empty());
+    ASSERT_FALSE(selectedBefore->GetName().Empty());
     screen->SelectUnit(selectedBefore);
     screen->ShowUnitWindow();
     ASSERT_TRUE(selectedBefore->selected);
@@ -142,7 +142,7 @@ TEST_F(MapMenuTargetTest, DisbandingFromTheMenuDisbandsTheArmyRightClicked) {
     ASSERT_NE(screen->GetConfirmDialog(), nullptr);
     const std::string& question = screen->GetConfirmDialog()->m_question;
     EXPECT_NE(question.find("Army of the Marches"), std::string::npos) << question;
-    EXPECT_EQ(question.find(selectedBefore->GetName()), std::string::npos) << question;
+    EXPECT_EQ(question.find(selectedBefore->GetName().Bytes()), std::string::npos) << question;
     harness.Move(700, 500);
     EXPECT_EQ(screen->GetSelection().Items(), std::vector<CUnit*>{rightClicked});
     EXPECT_FALSE(selectedBefore->selected);

@@ -71,7 +71,7 @@ TEST_F(MainScreenTest, TheScenariosUnitsArePickedByTheirFigures) {
         for (CUnit* unit : OwnUnits(fleets)) {
             if (UnitCarrier(*unit))
                 continue;
-            SCOPED_TRACE(unit->GetName());
+            SCOPED_TRACE(unit->GetName().Bytes());
             EXPECT_TRUE(HasPicture(unit->GetFigureKey()));
             const MapPoint at = UnitOnScreen(*unit);
             // The figure's feet stand on its position.
@@ -102,7 +102,7 @@ TEST_F(MainScreenTest, UnitsArePickedByTheirFlagsFirstThenByTheirFigures) {
     const Case cases[] = {{own, PICK_OWN_UNIT, PICK_OWN_UNIT_BY_LIST},
                           {foreign, PICK_FOREIGN_UNIT, PICK_FOREIGN_UNIT_BY_LIST}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.unit->GetName());
+        SCOPED_TRACE(c.unit->GetName().Bytes());
         const MapPoint at = UnitOnScreen(*c.unit);
         EXPECT_EQ(screen->PickAt(at.x, at.y - 2), c.byFigure);
         EXPECT_EQ(screen->pickedUnit, c.unit);
@@ -110,7 +110,7 @@ TEST_F(MainScreenTest, UnitsArePickedByTheirFlagsFirstThenByTheirFigures) {
     // The stacks lay out their flags as the map draws them: a point on a
     // flag finds its unit through the country's list.
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.unit->GetName());
+        SCOPED_TRACE(c.unit->GetName().Bytes());
         CUnitList stack;
         CollectProvinceUnits(c.unit->GetLocation(), stack);
         stack.LayoutAllFlags(false);

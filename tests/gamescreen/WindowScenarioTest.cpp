@@ -70,7 +70,7 @@ protected:
     static int32_t CityProvince(const std::string& name) {
         for (int32_t id = 1; id <= kLastProvinceId; ++id)
             if (const CProvince* p = GetProvince(id);
-                p && p->GetCity() && p->GetCity()->GetName() && name == p->GetCity()->GetName())
+                p && p->GetCity() && name == p->GetCity()->GetName().Bytes())
                 return id;
         return 0;
     }

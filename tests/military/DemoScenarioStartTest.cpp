@@ -71,7 +71,7 @@ protected:
                 continue;
             for (CLinkedList<CUnit>* list : {&country->m_units, &country->m_unitsInDevelopment}) {
                 list->ForEach([&](CUnit* unit) {
-                    SCOPED_TRACE(country->GetTag() + " " + unit->GetName());
+                    SCOPED_TRACE(country->GetTag() + " " + unit->GetName().Bytes());
                     const CProvince* at = GetProvince(unit->GetLocation());
                     if (unit->IsFleet()) {
                         ++fleets;

@@ -186,7 +186,8 @@ protected:
             // A drawn reign's end is asked for anew, as its making asks.
             if (country.m_monarch->drawn.value_or(false))
                 ScheduleMonarchReplacement(country, *country.m_monarch);
-            saved[c.tag] = {leader.GetId(), leader.GetName(), end, country.m_monarch->drawn};
+            saved[c.tag] = {leader.GetId(), leader.GetName().Bytes(), end,
+                            country.m_monarch->drawn};
         }
         EXPECT_FALSE(IsSharedRandomMonarch(*ReignOf("DAN"))) << "drawn in play";
         EXPECT_TRUE(IsSharedRandomMonarch(*ReignOf("SWE"))) << "drawn at the start";
@@ -234,7 +235,7 @@ protected:
         std::map<std::string, Ruler> now;
         for (const Case& c : kCases)
             if (const CMonarch* reign = ReignOf(c.tag))
-                now[c.tag] = {reign->GetId(), reign->GetLeader().GetName(),
+                now[c.tag] = {reign->GetId(), reign->GetLeader().GetName().Bytes(),
                               reign->GetLeader().endDate, reign->drawn};
         return now;
     }

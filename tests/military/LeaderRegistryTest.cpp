@@ -430,7 +430,7 @@ TEST_F(LeaderRegistryTest, ACountryWithoutAMonarchGetsTheSameOneOnEveryMachine) 
         const CLeader& leader = country.m_monarch->GetLeader();
         EXPECT_EQ(leader.category, LEADER_MONARCH);
         EXPECT_EQ(leader.GetCountry(), &country);
-        return Made{leader.GetName(), leader.GetId(), leader.startDate, leader.endDate};
+        return Made{leader.GetName().Bytes(), leader.GetId(), leader.startDate, leader.endDate};
     };
     const Made host = make(11, 7);
     const Made client = make(4242, 0);

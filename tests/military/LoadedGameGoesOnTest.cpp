@@ -129,7 +129,7 @@ protected:
         g_scenario->RequestNormalSave(kSaved);
         g_scenario->ProcessRequests();
         test::PlayGameDay();
-        s_played->armyName = UnitOf(avaris, s_played->army)->GetName();
+        s_played->armyName = UnitOf(avaris, s_played->army)->GetName().Bytes();
         PlayUntil(s_played->due);
         s_played->improvements = CityOf(s_played->province).improvements;
     }

@@ -82,12 +82,12 @@ TEST_F(MonarchSuccessionTest, EveryReignEndsInASuccessionUntilTheScenariosEnd) {
                 if (!country || !country->m_monarch)
                     continue;
                 const CLeader& ruler = country->m_monarch->GetLeader();
-                rulers[country->GetTag()].insert(ruler.GetName());
+                rulers[country->GetTag()].insert(ruler.GetName().Bytes());
                 // The heir is crowned the day after the reign ends.
                 CDate succession = ruler.endDate;
                 succession.AddDays(1);
                 if (today.IsAfter(succession))
-                    overstayed.emplace(country->GetTag(), ruler.GetName() + " on " +
+                    overstayed.emplace(country->GetTag(), ruler.GetName().Bytes() + " on " +
                                                               DateText(today) + ", reign ended " +
                                                               DateText(ruler.endDate));
             }

@@ -245,6 +245,24 @@ TEST(FilesTest, ListsMatchingFilesSortedByName) {
     EXPECT_EQ(platform::ListGameFiles("missing\\*"), List{});
 }
 
+// A name that holds the game's path separator is reached by no game path
+// ("scenarios\\a\\b.ovg" is the file b.ovg in the folder a): neither
+// listing offers it, so that no list shows a file the game cannot open.
+TEST(FilesTest, ANameHoldingThePathSeparatorIsNotListed) {
+    test::ScopedGameDir dir;
+    dir.WriteFile("scenarios/a\\b.ovg", "x");
+    dir.WriteFile("scenarios/c|%900.ovg", "x");
+    dir.WriteFile("scenarios/d\\/e.ovg", "x"); // a folder named "d\\"
+    using List = std::vector<std::string>;
+    EXPECT_EQ(platform::ListGameFiles("scenarios\\*.ovg"), List{"c|%900.ovg"});
+    std::vector<std::string> entries;
+    for (const platform::FolderEntry& entry :
+         platform::ListHostFolder((dir.Path() / "scenarios").string()))
+        entries.push_back(entry.name);
+    EXPECT_EQ(entries, List{"c|%900.ovg"});
+    EXPECT_FALSE(platform::GameFileExists("scenarios\\a\\b.ovg"));
+}
+
 } // namespace
 
 namespace {

@@ -40,7 +40,7 @@ template <class T> std::vector<T*> Items(const CLinkedList<T>& list) {
 std::vector<std::string> LeaderNames(const CUnit& unit) {
     std::vector<std::string> names;
     for (CLeader* leader : Items(unit.GetLeaders()))
-        names.push_back(leader->GetName());
+        names.push_back(leader->GetName().Bytes());
     return names;
 }
 

@@ -79,7 +79,7 @@ protected:
 
 TEST_F(CityTest, BlockRoundTripsByteForByte) {
     CCity& city = PlaceCity(kCity);
-    EXPECT_STREQ(city.GetName(), "Avranche");
+    EXPECT_EQ(city.GetName(), "Avranche");
     EXPECT_FLOAT_EQ(city.GetPopulation(), 6500.0f);
     EXPECT_EQ(city.GetLocation(), 12);
     EXPECT_TRUE(city.HasImprovement(CCity::IMPROVEMENT_SHIPYARD));
@@ -180,7 +180,7 @@ TEST_F(CityTest, ABlockWithoutPopulationOrLevelIsReportedAndGetsTheSmallestColon
     EXPECT_EQ(city.GetColonyLevel(), 2);
     EXPECT_FALSE(city.IsCapital());
     // No name of its own: the province's.
-    EXPECT_STREQ(city.GetName(), "Inland");
+    EXPECT_EQ(city.GetName(), "Inland");
     // Written back as a population.
     EXPECT_NE(Print(KW_CITY, city.Write()).find("population = 200.000000"), std::string::npos);
 }

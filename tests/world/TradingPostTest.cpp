@@ -52,7 +52,7 @@ TEST_F(TradingPostTest, TheBlockIsReadWithTheLevelHeldToItsLimits) {
         EXPECT_EQ(ReadPost(post, c.text), FIELD_BLOCK_END) << c.text;
         EXPECT_FLOAT_EQ(post.level, c.level) << c.text;
         EXPECT_EQ(post.GetLocation(), c.location) << c.text;
-        EXPECT_STREQ(post.GetName(), c.name) << c.text;
+        EXPECT_EQ(post.GetName(), std::string_view(c.name)) << c.text;
     }
     EXPECT_TRUE(boxes.texts.empty());
 }

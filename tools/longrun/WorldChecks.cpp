@@ -208,7 +208,7 @@ std::string IdText(const ObjectId& id) {
 
 std::string UnitText(const CUnit& unit) {
     std::string text = unit.IsFleet() ? "fleet \"" : "army \"";
-    text += unit.GetName() + "\" " + IdText(unit.GetId());
+    text += unit.GetName().Bytes() + "\" " + IdText(unit.GetId());
     if (const CCountry* owner = unit.GetOwner())
         text += " of " + owner->GetTag();
     return text;
@@ -477,12 +477,12 @@ private:
                 if (leader->GetUnit() != unit)
                     Fault(4, "a unit lists a leader that names another unit",
                           ProvinceText(unit->GetLocation()),
-                          UnitText(*unit) + ", leader \"" + leader->GetName() + "\"");
+                          UnitText(*unit) + ", leader \"" + leader->GetName().Bytes() + "\"");
                 const auto [it, fresh] = onUnit.emplace(leader, unit);
                 if (!fresh)
                     Fault(4, "a leader is on two units", ProvinceText(unit->GetLocation()),
-                          "leader \"" + leader->GetName() + "\" on " + UnitText(*it->second) +
-                              " and " + UnitText(*unit));
+                          "leader \"" + leader->GetName().Bytes() + "\" on " +
+                              UnitText(*it->second) + " and " + UnitText(*unit));
             });
     }
 

@@ -7,6 +7,7 @@
 #include "engine/Font.h"
 #include "engine/Image.h"
 #include "engine/TextUtil.h"
+#include "engine/TypedText.h"
 #include "ui/widgets/TextItem.h"
 #include "ui/widgets/WidgetEvents.h"
 
@@ -195,10 +196,12 @@ void CEditField::Draw(int32_t /*param*/) {
             break;
         shown += m_text[static_cast<size_t>(i)];
     }
+    // What the player typed draws as typed: a backslash, "|" or "%" in the
+    // text is that character, never markup.
     if (shadowed)
-        font->DrawTextLeftShadowed(shown, left, top, destination, colour);
+        font->DrawTextLeftShadowed(TypedText(shown), left, top, destination, colour);
     else
-        font->DrawTextLeft(shown, left, top, destination, colour);
+        font->DrawTextLeft(TypedText(shown), left, top, destination, colour);
 
     int32_t offset = 0;
     for (int32_t i = firstShown; i < caret && i - firstShown < static_cast<int32_t>(shown.size());

@@ -141,10 +141,10 @@ void CFileBrowser::FillList(bool folders) {
     uint32_t index = 0;
     for (const platform::FolderEntry& entry : platform::ListHostFolder(HostPath(m_folder))) {
         if (folders && entry.isFolder && !entry.name.empty() && entry.name[0] != '.')
-            m_list->AddTruncated("%070[" + entry.name + "]", index++, ObjectId{});
+            m_list->AddTruncated("%070", TypedText("[" + entry.name + "]"), index++, ObjectId{});
         else if (!folders && !entry.isFolder && EndsWithExtension(entry.name, m_extension))
-            m_list->AddTruncated("%067" + FileNameWithoutExtension(entry.name), kFileRow + index++,
-                                 ObjectId{});
+            m_list->AddTruncated("%067", TypedText(FileNameWithoutExtension(entry.name)),
+                                 kFileRow + index++, ObjectId{});
     }
 }
 

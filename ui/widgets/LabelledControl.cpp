@@ -18,10 +18,19 @@ std::string CutTextToWidth(const CFont* font, std::string_view text, int32_t lim
     return std::string(text);
 }
 
+TypedText CutTextToWidth(const CFont* font, const TypedText& text, int32_t limit) {
+    return TypedText(CutTextToWidth(font, std::string_view(text.Bytes()), limit));
+}
+
 CLabelledControl::CLabelledControl(CFont* fontValue, std::string_view label,
                                    std::string_view secondText, int32_t idValue)
     : font(fontValue), id(idValue), m_label(label), m_secondText(secondText),
       m_displayText(CutTextToWidth(fontValue, label, kLabelWidth)) {}
+
+CLabelledControl::CLabelledControl(CFont* fontValue, const TypedText& label,
+                                   std::string_view secondText, int32_t idValue)
+    : font(fontValue), id(idValue), m_label(label.Bytes()), m_secondText(secondText),
+      m_displayText(CutTextToWidth(fontValue, label, kLabelWidth).Shown()) {}
 
 int CLabelledControl::HandleEvent(COVEvent& event) {
     if (widget::Kind(event) == widget::kLeftUp &&

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/TypedText.h"
 #include "ui/widgets/TextItem.h"
 
 class CFont;
@@ -19,6 +20,8 @@ class CFont;
 // sum reaches the limit the text ends before that character with "..." (the
 // dots not counted). A text whose sum stays below the limit is kept whole.
 std::string CutTextToWidth(const CFont* font, std::string_view text, int32_t limit);
+// A text that is not the game's own, cut the same way by its own characters.
+TypedText CutTextToWidth(const CFont* font, const TypedText& text, int32_t limit);
 
 class CLabelledControl : public CTextItem {
 public:
@@ -28,6 +31,9 @@ public:
 
     // id -1 when the owner gives none.
     CLabelledControl(CFont* font, std::string_view label, std::string_view secondText, int32_t id);
+    // A label that is not the game's own (a file's name): drawn as typed.
+    // The label and second text keep its bytes.
+    CLabelledControl(CFont* font, const TypedText& label, std::string_view secondText, int32_t id);
 
     // Selects on a left-button release inside the box; never takes the event.
     int HandleEvent(COVEvent& event) override;

@@ -129,18 +129,28 @@ void CListBox::AddText(const std::string& text, const std::string& prefix) {
         addLine();
 }
 
-void CListBox::AddTruncated(const std::string& text, uint32_t data, ObjectId id) {
+size_t CListBox::TruncatedLength(std::string_view text) const {
     const int32_t room = width - 30;
-    std::string shown;
     int32_t sum = 0;
     size_t i = 0;
-    for (; i < text.size() && sum < room; ++i) {
-        shown += text[i];
+    for (; i < text.size() && sum < room; ++i)
         sum += rowFont ? GlyphWidth(*rowFont, static_cast<unsigned char>(text[i])) : 0;
-    }
-    if (i < text.size())
+    return i;
+}
+
+void CListBox::AddTruncated(const std::string& text, uint32_t data, ObjectId id) {
+    const size_t kept = TruncatedLength(text);
+    AddRow(text.substr(0, kept) + (kept < text.size() ? "..." : ""), data, 1, id, text.c_str());
+}
+
+void CListBox::AddTruncated(const std::string& code, const TypedText& text, uint32_t data,
+                            ObjectId id) {
+    const std::string full = code + text.Bytes();
+    const size_t kept = std::max(TruncatedLength(full), code.size());
+    std::string shown = code + TypedText(full.substr(code.size(), kept - code.size())).Shown();
+    if (kept < full.size())
         shown += "...";
-    AddRow(shown, data, 1, id, text.c_str());
+    AddRow(shown, data, 1, id, full.c_str());
 }
 
 const CListBox::Row* CListBox::GetRow(int32_t index) const {

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Drawable.h"
 #include "engine/ObjectId.h"
+#include "engine/TypedText.h"
 
 class CButton;
 class CFont;
@@ -48,6 +50,10 @@ public:
     // One selectable row cut to the width less 30 pixels, with "..." only
     // when it was cut; the whole text is its full text.
     void AddTruncated(const std::string& text, uint32_t data, ObjectId id);
+    // The same for a text that is not the game's own (a file's name) after
+    // the colour code: the row draws it as typed; its full text is the code
+    // and the text's own bytes.
+    void AddTruncated(const std::string& code, const TypedText& text, uint32_t data, ObjectId id);
 
     // The selected row's data, or -1 when none is selected.
     int64_t GetSelectedData() const;
@@ -115,6 +121,8 @@ private:
     int32_t KnobHalf() const;
     int32_t RowAt(int32_t pointX, int32_t pointY, bool selectableOnly) const;
     std::string RowShown(int32_t rowIndex) const;
+    // How many characters of the text fit the row's width less 30 pixels.
+    size_t TruncatedLength(std::string_view text) const;
 
     std::vector<Row> m_rows;
     std::unique_ptr<CButton> m_up;

@@ -69,7 +69,7 @@ void CUnitStripItem::Draw(int32_t) {
     if (!font)
         return;
     const CLeader* commander = unit->GetCommander();
-    if (commander && !commander->GetName().empty())
+    if (commander && !commander->GetName().Empty())
         font->DrawTextCentredShadowed(commander->GetName(), anchorX, anchorY + font->cellHeight - 2,
                                       g_screen.get(), colours::Orange());
 }

@@ -838,7 +838,7 @@ const char* CUnitWindow::GetRolloverInfo(int32_t px, int32_t py) {
             const float a = fleet ? unit->GetStrength(0) : unit->GetStrength(2);
             const float c = fleet ? unit->GetStrength(2) : unit->GetStrength(0);
             m_rollover = FormatDataText("%s (%d/%d/%d)",
-                                        {unit->GetName(), WholeStrength(a),
+                                        {unit->GetName().Shown(), WholeStrength(a),
                                          WholeStrength(unit->GetStrength(1)), WholeStrength(c)});
             return m_rollover.c_str();
         }

@@ -367,9 +367,10 @@ void CForeignProvinceWindow::Draw(int32_t param) {
         ownerShield->Draw(0);
     if (CFont* bold = g_fonts.Get(kBoldFont)) {
         const CCity* city = province->GetCity();
-        const std::string name = city ? city->GetName() : province->displayName;
-        bold->DrawTextCentredShadowed(UpperCaseText(name), x + 112, y + 21, g_screen.get(),
-                                      colours::Orange());
+        // The city's name draws as typed, in capitals as the province's.
+        const std::string title = city ? TypedText(UpperCaseText(city->GetName().Bytes())).Shown()
+                                       : UpperCaseText(province->displayName);
+        bold->DrawTextCentredShadowed(title, x + 112, y + 21, g_screen.get(), colours::Orange());
     }
 }
 

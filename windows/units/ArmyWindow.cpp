@@ -106,7 +106,7 @@ void CArmyWindow::Draw(int32_t param) {
     const CUnit* army = topPanel ? topPanel->GetUnit() : nullptr;
     if (army) {
         const CNavalUnit* carrier = UnitCarrier(*army);
-        SetStatus(army->GetName(),
+        SetStatus(army->GetName().Shown(),
                   ProvinceName(carrier ? carrier->GetLocation() : army->GetLocation()));
     }
     if (!button)
@@ -188,7 +188,7 @@ int CNavyWindow::HandleEvent(COVEvent& event) {
 void CNavyWindow::Draw(int32_t param) {
     CUnitWindow::Draw(param);
     if (const CUnit* fleet = topPanel ? topPanel->GetUnit() : nullptr)
-        SetStatus(fleet->GetName(), ProvinceName(fleet->GetLocation()));
+        SetStatus(fleet->GetName().Shown(), ProvinceName(fleet->GetLocation()));
 }
 
 void CNavyWindow::Show() {

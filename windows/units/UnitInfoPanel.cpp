@@ -57,14 +57,14 @@ float ColumnStrength(const CUnit& unit, int32_t column) {
     return unit.GetStrength(2 - column);
 }
 
-// The text cut with "..." so that it fits the width.
-std::string FitText(CFont& font, const std::string& text, int32_t width) {
+// The name cut with "..." so that it fits the width, drawn as typed.
+TypedText FitText(CFont& font, const TypedText& text, int32_t width) {
     if (font.GetTextWidth(text) <= width)
         return text;
-    std::string cut = text;
-    while (!cut.empty() && font.GetTextWidth(cut + "...") > width)
+    std::string cut = text.Bytes();
+    while (!cut.empty() && font.GetTextWidth(TypedText(cut + "...")) > width)
         cut.pop_back();
-    return cut + "...";
+    return TypedText(cut + "...");
 }
 
 bool Contains(const CSprite& sprite, int32_t px, int32_t py) {

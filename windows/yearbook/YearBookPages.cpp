@@ -329,7 +329,8 @@ void CYearBookMonarchsPage::Activate() {
     float earlier = 0.0f;
     for (const auto& record : m_records) {
         auto row = NewRow(7);
-        row->AddCell(std::make_unique<CYearBookSortTextCell>(record->name.data()));
+        row->AddCell(
+            std::make_unique<CYearBookSortTextCell>(TypedText(record->name.data()).Shown()));
         row->AddCell(rating(record->ADM));
         row->AddCell(rating(record->MIL));
         row->AddCell(rating(record->DIP));
@@ -347,7 +348,8 @@ void CYearBookMonarchsPage::Activate() {
         const CLeader* leader =
             player->m_monarch ? FindLeaderById(player->m_monarch->GetId()) : nullptr;
         auto row = NewRow(7);
-        row->AddCell(std::make_unique<CYearBookSortTextCell>(leader ? leader->GetName() : "---"));
+        row->AddCell(std::make_unique<CYearBookSortTextCell>(leader ? leader->GetName().Shown()
+                                                                    : std::string("---")));
         row->AddCell(rating(player->GetMonarchAdm()));
         row->AddCell(rating(player->GetMonarchMil()));
         row->AddCell(rating(player->GetMonarchDip()));
@@ -376,7 +378,7 @@ void CYearBookMonarchsPage::RecordMonarch(const CMonarch* monarch) {
     record->DIP = std::min(monarch->dip, 9);
     record->MIL = std::min(monarch->mil, 9);
     record->vp = PlayerScore();
-    record->SetName(leader->GetName());
+    record->SetName(leader->GetName().Bytes());
     m_records.push_back(std::move(record));
 }
 

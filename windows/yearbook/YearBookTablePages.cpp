@@ -590,10 +590,10 @@ void CYearBookLeadersPage::Activate() {
         for (CUnit* unit : UnitsOf(player->m_units))
             for (CLeader* leader : LeadersOf(*unit)) {
                 auto row = NewRow(9);
-                row->AddCell(Sorted(leader->GetName()));
+                row->AddCell(Sorted(leader->GetName().Shown()));
                 row->AddCell(Symbol(39 + leader->category));
                 row->AddCell(Symbol(RankFrame(*leader)));
-                row->AddCell(Sorted(unit->GetName()));
+                row->AddCell(Sorted(unit->GetName().Shown()));
                 row->AddCell(Number(static_cast<float>(leader->startDate.year)));
                 row->AddCell(Number(static_cast<float>(leader->manoeuvre)));
                 row->AddCell(Number(static_cast<float>(leader->GetFire())));
@@ -629,7 +629,7 @@ void CYearBookUnitsPage::Activate() {
                 continue;
             const CProvince* province = ProvinceAt(unit->GetLocation());
             auto row = NewRow(7);
-            row->AddCell(Sorted(unit->GetName()));
+            row->AddCell(Sorted(unit->GetName().Shown()));
             row->AddCell(Sorted(province ? ProvinceName(*province) : std::string()));
             row->AddCell(Sorted(province ? GetAreaName(province->area) : ""));
             row->AddCell(Sorted(province ? GetRegionName(province->region) : ""));
@@ -735,7 +735,7 @@ void CYearBookProvincesPage::Activate() {
             row->AddCell(Sorted(ProvinceName(province)));
             row->AddCell(Sorted(GetAreaName(province.area)));
             row->AddCell(Sorted(GetRegionName(province.region)));
-            row->AddCell(Sorted(city->GetName()));
+            row->AddCell(Sorted(city->GetName().Shown()));
             row->AddCell(Number(city->GetPopulation()));
             row->AddCell(Number(province.GetManpower()));
             row->AddCell(

@@ -427,7 +427,7 @@ TEST_F(CombatServerTest, AHeldArrivalCheckRunsAfterTheDeedsSentBeforeIt) {
         ASSERT_NE(combat, nullptr);
         for (CCombatSide* side : {&combat->Attackers(), &combat->Defenders()})
             for (CUnit* unit : side->UnitsInOrder()) {
-                EXPECT_EQ(unit->GetCombat(), combat->GetId()) << unit->GetName();
+                EXPECT_EQ(unit->GetCombat(), combat->GetId()) << unit->GetName().Bytes();
                 listed += unit == &newcomer ? 1 : 0;
             }
     }

@@ -643,7 +643,8 @@ TEST_F(SiegeNoticeTest, ThePlayerHearsOfHisUnitsAtTheEndOfTheirWay) {
         ASSERT_EQ(s_posted.size(), 1u);
         EXPECT_EQ(s_posted[0].type, unit == &fleet ? 126 : 125);
         const NoticeArg place(GetProvince(unit->GetLocation())->name);
-        EXPECT_EQ(s_posted[0].values, (std::vector<NoticeArg>{NoticeArg(unit->GetName()), place}));
+        EXPECT_EQ(s_posted[0].values,
+                  (std::vector<NoticeArg>{NoticeArg(unit->GetName().Shown()), place}));
     }
 }
 
