@@ -260,7 +260,6 @@ uint32_t CNetSession::EnumSessions() {
 
 void CNetSession::Close() {
     m_game.guestStart.Reset();
-    m_game.leaveForLobby = 0;
     ReleaseNetwork();
     m_active = 0;
     m_isHost = 0;
@@ -896,7 +895,7 @@ int CNetSession::HandleEvent(COVEvent& event) {
         // still sat in its lobby, which kept no note of either: the host's
         // start asks for the report again, and the start goes with it.
         if (event.GetType() == EVT_PLAYER_START && event.GetNetSender() == COVEvent::kMadeHere)
-            m_game.guestStart.NotePlayerStart();
+            m_game.guestStart.PlayerStartsInGame();
         NoteHostSettings(event);
         if (!IsGameStarted())
             FollowHostWhileWaiting(event);
@@ -908,10 +907,8 @@ int CNetSession::HandleEvent(COVEvent& event) {
             // it reports no ready and goes: the main loop leaves it, and
             // the lobby takes the host's start (what the host sent after
             // its start waits for the game the lobby then starts).
-            if (m_game.guestStart.GameRunsHostStart() == CGuestStart::Answer::LeaveHostStart) {
+            if (m_game.guestStart.GameRunsHostStart() == CGuestStart::Answer::LeaveHostStart)
                 NoteSessionLine("The host started with settings other than this machine's start");
-                m_game.leaveForLobby = 1;
-            }
         }
         return EVENT_NOT_HANDLED;
     }
@@ -1056,15 +1053,12 @@ void CNetSession::FollowHostWhileWaiting(const COVEvent& event) {
     // The START undone: the game that waits goes, and the main loop leaves
     // it.
     if (m_game.guestStart.FollowHost(m_game.hostSettings, SlotPlayers()) ==
-        CGuestStart::Answer::LeaveGame) {
+        CGuestStart::Answer::LeaveGame)
         NoteSessionLine("The host changed its settings after this machine's start");
-        m_game.leaveForLobby = 1;
-    }
 }
 
 void CNetSession::LeaveWaitingGame() {
     m_game.guestStart.GameLeft();
-    m_game.leaveForLobby = 0;
 }
 
 CGuestStart::Answer CNetSession::LobbyOpens() {

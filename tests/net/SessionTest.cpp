@@ -690,7 +690,7 @@ TEST_F(SessionTest, AGuestsEarlyStartIsUndoneByAnyChangeOfTheHostsSettingsOrSlot
         forgedMessage.data = COVNetEvent(forged).GetBlock();
         guest->HandleNetworkMessage(forgedMessage);
         g_scheduler.RunDue();
-        EXPECT_EQ(guest->LeaveForLobby(), c.undone);
+        EXPECT_EQ(guest->GuestStart().LeavesForLobby(), c.undone);
 
         const std::string afterStart = "after the host's start";
         const auto ranAfterStart = [&] {
@@ -861,7 +861,7 @@ TEST_F(SessionTest, WhatTheHostSendsRightAfterItsStartRunsInTheGameThatTakesIt) 
                 guest->UpdateStartup();
                 break;
             case BackInLobby:
-                ASSERT_TRUE(guest->LeaveForLobby());
+                ASSERT_TRUE(guest->GuestStart().LeavesForLobby());
                 place("lobby");
                 // The main loop leaves the game; the lobby takes the host's
                 // start that came meanwhile as though it came now.
