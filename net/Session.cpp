@@ -260,6 +260,7 @@ uint32_t CNetSession::EnumSessions() {
 
 void CNetSession::Close() {
     m_game.guestStart.Reset();
+    m_game.lostHostPlayer = 0;
     ReleaseNetwork();
     m_active = 0;
     m_isHost = 0;
@@ -490,8 +491,16 @@ void CNetSession::Poll() {
     FlushPeerLog();
     HandOnLastWords();
     Message message;
-    for (int i = 0; i < kMaxMessagesPerPoll && m_network && m_network->Receive(message); ++i)
+    for (int i = 0; i < kMaxMessagesPerPoll && m_network; ++i) {
+        // The network names the host no more once it handed the report of
+        // the loss; the session keeps naming it for what came before.
+        const uint32_t host = HostPlayer();
+        if (!m_network->Receive(message))
+            break;
+        if (message.kind == MessageKind::SessionLost && !m_isHost)
+            m_game.lostHostPlayer = host;
         HandleNetworkMessage(message);
+    }
 }
 
 void CNetSession::HandleNetworkMessage(const Message& message) {
@@ -591,7 +600,8 @@ void CNetSession::ReleaseHeldAfterHostStart() {
 uint32_t CNetSession::HostPlayer() const {
     if (m_isHost)
         return m_localPlayerId;
-    return m_network ? m_network->HostPlayer() : 0;
+    const uint32_t host = m_network ? m_network->HostPlayer() : 0;
+    return host != 0 ? host : m_game.lostHostPlayer;
 }
 
 int32_t CNetSession::SlotOfPlayer(uint32_t playerId) const {

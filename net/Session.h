@@ -129,6 +129,9 @@ struct NetGameState {
     // Client: the way into the game, from the lobby to the game that takes
     // the host's start, and what the host sent after its start meanwhile.
     CGuestStart guestStart;
+    // Client: the host of the lost session, as its network named it before
+    // the report of the loss (HostPlayer).
+    uint32_t lostHostPlayer = 0;
     // Client: the player was told this session's host is gone.
     uint8_t hostLostTold = 0;
     uint8_t droppedByHost = 0;
@@ -208,7 +211,11 @@ public:
     // slot count becomes the host's count (at least the record's own slot).
     bool UpdateSlot(const COVEvent& record);
     // The network player of the host (this machine's own on the host); 0
-    // without a session.
+    // without a session. A client whose session was lost names the host it
+    // lost until the session is closed: the host's messages that came
+    // before the report of the loss are handled after it (the rooms take
+    // them from the queue, the loss's notice behind them), and are the
+    // host's all the same.
     uint32_t HostPlayer() const;
     // The slot of the player; -1 when none holds it.
     int32_t SlotOfPlayer(uint32_t playerId) const;
