@@ -121,6 +121,17 @@ protected:
         return event;
     }
 
+    // The host's session and a guest's joined over the hub; the guest's is
+    // the session of the rooms, in its lobby.
+    static void GuestInLobby(platform::net::LoopbackHub& hub, const char* name,
+                             std::unique_ptr<CNetSession>& host,
+                             std::unique_ptr<CNetSession>& guest) {
+        ResetPeerLog();
+        ASSERT_NO_FATAL_FAILURE(test::ConnectTwoSessions(hub, name, 3, 5, host, guest));
+        g_netSession = guest.get();
+        g_game.inFrontEnd = g_game.hasFrontEnd = true;
+    }
+
     nettest::ScopedSeams seams;
     CNetSession session{nullptr};
     Recorder& recorder = g_recorder;
@@ -482,13 +493,10 @@ int LobbyTakes(COVEvent& event) {
 // the host's mark. Once the session is closed, no host is named.
 TEST_F(SessionTest, WhatTheHostSentBeforeALossIsTheHostsWhenTheLobbyTakesIt) {
     test::ScopedGameDir dir;
-    ResetPeerLog();
     platform::net::LoopbackHub hub;
     std::unique_ptr<CNetSession> host;
     std::unique_ptr<CNetSession> guest;
-    ASSERT_NO_FATAL_FAILURE(test::ConnectTwoSessions(hub, "Lost", 3, 5, host, guest));
-    g_netSession = guest.get();
-    g_game.inFrontEnd = g_game.hasFrontEnd = true;
+    ASSERT_NO_FATAL_FAILURE(GuestInLobby(hub, "Lost", host, guest));
     g_broadcastReceivers[kSlotFrontEnd] = &LobbyTakes;
     g_lobbyTook.clear();
     const uint32_t guestPlayer = guest->GetNetwork()->LocalPlayer();
@@ -1053,13 +1061,10 @@ TEST_F(SessionTest, TheHoldAfterTheHostsStartIsBoundedByMessagesAndBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bound);
         test::ScopedGameDir dir;
-        ResetPeerLog();
         platform::net::LoopbackHub hub;
         std::unique_ptr<CNetSession> host;
         std::unique_ptr<CNetSession> guest;
-        ASSERT_NO_FATAL_FAILURE(test::ConnectTwoSessions(hub, "Bounds", 3, 5, host, guest));
-        g_netSession = guest.get();
-        g_game.inFrontEnd = g_game.hasFrontEnd = true;
+        ASSERT_NO_FATAL_FAILURE(GuestInLobby(hub, "Bounds", host, guest));
         recorder.types.clear();
         const uint32_t from = guest->HostPlayer();
         const COVSimpleEvent load(EVT_APPMSG_LOADGAME, g_broadcastId);
