@@ -9,9 +9,14 @@
 // the session of the host's start ("APPMSG_LOADGAME") as it arrives and as
 // the game runs it, of a change of the host's settings the game that waits
 // follows, and asks at each frame of the start-up, while a report is due,
-// about the ready report; the main loop tells it the game of an undone
-// START is left (CNetSession, net/Session.h, keeps one for each game and
-// carries the answers out).
+// about the ready report, and of its player's start in the game (the
+// briefing's button); the main loop asks it whether the game that waits
+// goes for the lobby and tells it that game is left (CNetSession,
+// net/Session.h, keeps one for each game and carries the answers out).
+// Everything it is made of is in this file: the states and what each
+// holds, keeps and means, the events and the answers with their names,
+// and the moves (guest_start_table, below the class); GuestStart.cpp only
+// walks them.
 //
 // From the host's start on, until a game of this machine has taken it,
 // every message from the network waits here (the hold): the game that
@@ -23,6 +28,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <span>
 #include <utility>
 #include <vector>
@@ -37,8 +43,8 @@ constexpr size_t kMaxHeldBytesAfterHostStart = 32 * 1024 * 1024;
 
 class CGuestStart {
 public:
-    // The states; what each holds and keeps is in the table of states
-    // (GuestStart.cpp).
+    // The states; what each holds, keeps and means is its row of
+    // guest_start_table::kStates (below).
     enum class State : uint8_t {
         // In the lobby (or before it): no start yet.
         Lobby,
@@ -74,26 +80,39 @@ public:
         // The game here took the host's start and ran what was held: what
         // comes runs in it.
         Playing,
+        // StartedHere, StartedHereReportDue, HostStartedToWaitingGame and
+        // HostStartTaken after the player started in the game of its START
+        // before that game took the host's start: the start went to the
+        // host's lobby, which kept no note of it, and goes again with the
+        // ready report of the game that takes the host's start. A new
+        // start-up forgets it; an undone START has no report to go with.
+        StartedHerePlayerStarted,
+        StartedHereReportDuePlayerStarted,
+        HostStartedToWaitingGamePlayerStarted,
+        HostStartTakenPlayerStarted,
     };
 
     // What a room tells; each is met by the rows of the table, and a state
-    // that no row meets it in refuses it.
+    // that no row meets it in refuses it. Their names: guest_start_table::kEvents.
     enum class Event : uint8_t {
-        PlayerStarts,      // the lobby: its player's START
-        HostChanged,       // the session: the host's settings or slots
-                           // differ from those the START kept
-        HostStartArrives,  // the session: the host's start from the network
-        GameBegins,        // the scenario: a game's start-up begins here
-        GameRunsHostStart, // the session: a game here, before its first
-                           // day, runs the host's start
-        StartupFrame,      // the session: a frame of the game's start-up
-                           // while a report is due (ReadyDue)
-        GameLeft,          // the main loop: the game of an undone START is
-                           // left for the lobby
-        LobbyOpens,        // the lobby: a lobby opens
+        PlayerStarts,       // the lobby: its player's START
+        HostChanged,        // the session: the host's settings or slots
+                            // differ from those the START kept
+        HostStartArrives,   // the session: the host's start from the network
+        GameBegins,         // the scenario: a game's start-up begins here
+        GameRunsHostStart,  // the session: a game here, before its first
+                            // day, runs the host's start
+        StartupFrame,       // the session: a frame of the game's start-up
+                            // while a report is due (ReadyDue)
+        GameLeft,           // the main loop: the game of an undone START is
+                            // left for the lobby
+        LobbyOpens,         // the lobby: a lobby opens
+        PlayerStartsInGame, // the session: the player starts in the game
+                            // (the briefing's button)
     };
 
-    // The answers: what the room that told does.
+    // The answers: what the room that told does. Their names:
+    // guest_start_table::kAnswers.
     enum class Answer : uint8_t {
         Refused, // no row meets the event in the state: nothing changed
         Nothing, // the move is made; nothing for the room to do
@@ -113,10 +132,9 @@ public:
         // StartupFrame: the game took the host's start: it runs what was
         // held (TakeHeld), then reports ready.
         ReleaseAndReportReady,
-        // StartupFrame: as ReleaseAndReportReady; the player's start went
-        // to the host's lobby, which kept no note of it, and goes again
-        // after the report (the table's row answers ReleaseAndReportReady;
-        // the early start, NotePlayerStart, makes it this one).
+        // StartupFrame: as ReleaseAndReportReady, and the player's start,
+        // which went to the host's lobby before, goes again after the
+        // report (the states ...PlayerStarted).
         ReleaseAndReportReadyAndStart,
         // LobbyOpens: the lobby takes the host's settings again and tells
         // the host its player is back.
@@ -134,7 +152,28 @@ public:
         State to;
         Answer answer;
     };
-    // The table, one row for each state and event that meet.
+    // What a state is: its name in the trace; whether what arrives from the
+    // network is held; whether it keeps what the player's START kept (the
+    // host's settings and slots then; a move to a state that keeps none
+    // forgets them); whether its START is undone, so that the game that
+    // waits goes for the lobby.
+    struct StateRow {
+        State state;
+        const char* name;
+        bool holds;
+        bool keepsStart;
+        bool undone;
+    };
+    struct EventRow {
+        Event event;
+        const char* name;
+    };
+    struct AnswerRow {
+        Answer answer;
+        const char* name;
+    };
+    // The moves, one row for each state and event that meet
+    // (guest_start_table::kMoves).
     static std::span<const Row> Table();
 
     // The host's settings by kind (scenario, victory, options) as their
@@ -145,10 +184,15 @@ public:
     State GetState() const { return m_state; }
     static const char* StateName(State state);
     static const char* EventName(Event event);
+    static const char* AnswerName(Answer answer);
     // A game of the player's START waits for the host's start, or goes for
     // the lobby: the state keeps what the START kept, and the game follows
     // the host's slots.
     bool GameStartedHere() const;
+    // The START is undone: the game that waits goes for the lobby, where
+    // the player may start again (the main loop asks at each pass before
+    // the game's first day, leaves it and tells GameLeft).
+    bool LeavesForLobby() const;
     // The host's start came and no game here has run what came after it:
     // what arrives is held.
     bool Holds() const;
@@ -188,15 +232,11 @@ public:
     // A lobby opens: whether it takes the host's settings again, and the
     // host's start that came meanwhile.
     Answer LobbyOpens() { return Move(Event::LobbyOpens); }
-    // The player starts in the game (the briefing's button). A start in the
-    // game of the player's START before that game took the host's went to
-    // the host's lobby, which kept no note of it: it goes again with the
+    // The player starts in the game (the briefing's button). In the game of
+    // the player's START before that game took the host's, the start went
+    // to the host's lobby, which kept no note of it: it goes again with the
     // ready report.
-    void NotePlayerStart() {
-        if (GameStartedHere())
-            m_playerStartedEarly = true;
-    }
-    bool PlayerStartedEarly() const { return m_playerStartedEarly; }
+    Answer PlayerStartsInGame() { return Move(Event::PlayerStartsInGame); }
 
     // --- the hold ---
     // Keeps a message that arrived while Holds(); false, keeping nothing,
@@ -221,7 +261,195 @@ private:
     // host's start is taken or the game is left).
     Settings m_startSettings;
     Slots m_startSlots;
-    bool m_playerStartedEarly = false;
     std::vector<platform::net::Message> m_held;
     size_t m_heldBytes = 0;
 };
+
+namespace guest_start_table {
+
+using State = CGuestStart::State;
+using Event = CGuestStart::Event;
+using Answer = CGuestStart::Answer;
+using enum CGuestStart::State;
+using enum CGuestStart::Event;
+using enum CGuestStart::Answer;
+
+// clang-format off
+inline constexpr CGuestStart::StateRow kStates[] = {
+    // state                                  name                                                      holds  keepsStart undone
+    {Lobby,                                   "lobby",                                                  false, false,     false},
+    {StartedHere,                             "started here",                                           false, true,      false},
+    {StartedHereReportDue,                    "started here, report due",                               false, true,      false},
+    {Undone,                                  "undone",                                                 false, true,      true},
+    {HostStarted,                             "host started",                                           true,  false,     false},
+    {HostStartTaken,                          "host's start taken",                                     true,  false,     false},
+    {HostStartedToWaitingGame,                "host started to the waiting game",                       true,  true,      false},
+    {HostStartedToUndoneGame,                 "host started to the undone game",                        true,  true,      true},
+    {BackInLobby,                             "back in the lobby",                                      false, false,     false},
+    {BackInLobbyHostStarted,                  "back in the lobby, host started",                        true,  false,     false},
+    {Playing,                                 "playing",                                                false, false,     false},
+    {StartedHerePlayerStarted,                "started here, player started",                           false, true,      false},
+    {StartedHereReportDuePlayerStarted,       "started here, report due, player started",               false, true,      false},
+    {HostStartedToWaitingGamePlayerStarted,   "host started to the waiting game, player started",       true,  true,      false},
+    {HostStartTakenPlayerStarted,             "host's start taken, player started",                     true,  false,     false},
+};
+
+inline constexpr CGuestStart::EventRow kEvents[] = {
+    {PlayerStarts,       "the player's START"},
+    {HostChanged,        "a change of the host's"},
+    {HostStartArrives,   "the host's start"},
+    {GameBegins,         "a game's start-up"},
+    {GameRunsHostStart,  "the host's start run by the game"},
+    {StartupFrame,       "a start-up frame"},
+    {GameLeft,           "the game left for the lobby"},
+    {LobbyOpens,         "a lobby opening"},
+    {PlayerStartsInGame, "the player's start in the game"},
+};
+
+inline constexpr CGuestStart::AnswerRow kAnswers[] = {
+    {Refused,                       "Refused"},
+    {Nothing,                       "Nothing"},
+    {LeaveGame,                     "LeaveGame"},
+    {TakeHostStart,                 "TakeHostStart"},
+    {LeaveHostStart,                "LeaveHostStart"},
+    {Wait,                          "Wait"},
+    {ReportReady,                   "ReportReady"},
+    {ReleaseAndReportReady,         "ReleaseAndReportReady"},
+    {ReleaseAndReportReadyAndStart, "ReleaseAndReportReadyAndStart"},
+    {TakeSettingsAgain,             "TakeSettingsAgain"},
+    {TakeSettingsAgainAndHostStart, "TakeSettingsAgainAndHostStart"},
+};
+
+// The moves. A state and an event that meet have one row: the state after
+// it and what the room that told does. Every other pair is refused.
+inline constexpr CGuestStart::Row kMoves[] = {
+    // from                                  event               to                                     answer
+    // The player's START (the lobby). A START again: a new game's start-up
+    // follows, with the settings kept anew. With the host's start held,
+    // the game that starts takes it.
+    {Lobby,                                  PlayerStarts,       StartedHere,                           Nothing},
+    {StartedHere,                            PlayerStarts,       StartedHere,                           Nothing},
+    {StartedHereReportDue,                   PlayerStarts,       StartedHereReportDue,                  Nothing},
+    {HostStarted,                            PlayerStarts,       HostStarted,                           Nothing},
+    {HostStartTaken,                         PlayerStarts,       HostStartTaken,                        Nothing},
+    {StartedHerePlayerStarted,               PlayerStarts,       StartedHerePlayerStarted,              Nothing},
+    {StartedHereReportDuePlayerStarted,      PlayerStarts,       StartedHereReportDuePlayerStarted,     Nothing},
+    {HostStartTakenPlayerStarted,            PlayerStarts,       HostStartTakenPlayerStarted,           Nothing},
+
+    // A change of the host's to what the START kept (the session): the
+    // game that waits goes; undone already, it goes all the same. An
+    // undone START has no report for the player's start to go with.
+    {StartedHere,                            HostChanged,        Undone,                                LeaveGame},
+    {StartedHereReportDue,                   HostChanged,        Undone,                                LeaveGame},
+    {HostStartedToWaitingGame,               HostChanged,        HostStartedToUndoneGame,               LeaveGame},
+    {Undone,                                 HostChanged,        Undone,                                Nothing},
+    {HostStartedToUndoneGame,                HostChanged,        HostStartedToUndoneGame,               Nothing},
+    {StartedHerePlayerStarted,               HostChanged,        Undone,                                LeaveGame},
+    {StartedHereReportDuePlayerStarted,      HostChanged,        Undone,                                LeaveGame},
+    {HostStartedToWaitingGamePlayerStarted,  HostChanged,        HostStartedToUndoneGame,               LeaveGame},
+
+    // The host's start from the network (the session): held from now on.
+    // The other states hold one already (a start among what is held runs
+    // once the game took the first), or a game here took one: a second
+    // start is not followed.
+    {Lobby,                                  HostStartArrives,   HostStarted,                           Nothing},
+    {StartedHere,                            HostStartArrives,   HostStartedToWaitingGame,              Nothing},
+    {StartedHereReportDue,                   HostStartArrives,   HostStartedToWaitingGame,              Nothing},
+    {Undone,                                 HostStartArrives,   HostStartedToUndoneGame,               Nothing},
+    {BackInLobby,                            HostStartArrives,   BackInLobbyHostStarted,                Nothing},
+    {StartedHerePlayerStarted,               HostStartArrives,   HostStartedToWaitingGamePlayerStarted, Nothing},
+    {StartedHereReportDuePlayerStarted,      HostStartArrives,   HostStartedToWaitingGamePlayerStarted, Nothing},
+
+    // A game's start-up (the scenario): its ready report is due; the game
+    // of an undone START goes before it reports. A game with no start here
+    // is no game of the host's. A new start-up forgets the player's start.
+    {StartedHere,                            GameBegins,         StartedHereReportDue,                  Nothing},
+    {StartedHereReportDue,                   GameBegins,         StartedHereReportDue,                  Nothing},
+    {HostStarted,                            GameBegins,         HostStartTaken,                        Nothing},
+    {HostStartTaken,                         GameBegins,         HostStartTaken,                        Nothing},
+    {HostStartedToWaitingGame,               GameBegins,         HostStartedToWaitingGame,              Nothing},
+    {Undone,                                 GameBegins,         Undone,                                Nothing},
+    {HostStartedToUndoneGame,                GameBegins,         HostStartedToUndoneGame,               Nothing},
+    {StartedHerePlayerStarted,               GameBegins,         StartedHereReportDue,                  Nothing},
+    {StartedHereReportDuePlayerStarted,      GameBegins,         StartedHereReportDue,                  Nothing},
+    {HostStartedToWaitingGamePlayerStarted,  GameBegins,         HostStartedToWaitingGame,              Nothing},
+    {HostStartTakenPlayerStarted,            GameBegins,         HostStartTaken,                        Nothing},
+
+    // The host's start run by a game before its first day (the session);
+    // a game whose START was undone leaves it to the lobby.
+    {HostStarted,                            GameRunsHostStart,  HostStartTaken,                        TakeHostStart},
+    {HostStartTaken,                         GameRunsHostStart,  HostStartTaken,                        TakeHostStart},
+    {HostStartedToWaitingGame,               GameRunsHostStart,  HostStartTaken,                        TakeHostStart},
+    {HostStartedToUndoneGame,                GameRunsHostStart,  HostStartedToUndoneGame,               LeaveHostStart},
+    {HostStartedToWaitingGamePlayerStarted,  GameRunsHostStart,  HostStartTakenPlayerStarted,           TakeHostStart},
+    {HostStartTakenPlayerStarted,            GameRunsHostStart,  HostStartTakenPlayerStarted,           TakeHostStart},
+
+    // A frame of the start-up while a report is due (the session).
+    {StartedHereReportDue,                   StartupFrame,       StartedHere,                           ReportReady},
+    {HostStartedToWaitingGame,               StartupFrame,       HostStartedToWaitingGame,              Wait},
+    {HostStartTaken,                         StartupFrame,       Playing,                               ReleaseAndReportReady},
+    {StartedHereReportDuePlayerStarted,      StartupFrame,       StartedHerePlayerStarted,              ReportReady},
+    {HostStartedToWaitingGamePlayerStarted,  StartupFrame,       HostStartedToWaitingGamePlayerStarted, Wait},
+    {HostStartTakenPlayerStarted,            StartupFrame,       Playing,                               ReleaseAndReportReadyAndStart},
+
+    // The game of an undone START left for the lobby (the main loop).
+    {Undone,                                 GameLeft,           BackInLobby,                           Nothing},
+    {HostStartedToUndoneGame,                GameLeft,           BackInLobbyHostStarted,                Nothing},
+
+    // A lobby opens (the lobby); after the game of an undone START, it
+    // takes the host's settings again, and the host's start that came.
+    {Lobby,                                  LobbyOpens,         Lobby,                                 Nothing},
+    {HostStarted,                            LobbyOpens,         HostStarted,                           Nothing},
+    {HostStartTaken,                         LobbyOpens,         HostStartTaken,                        Nothing},
+    {BackInLobby,                            LobbyOpens,         Lobby,                                 TakeSettingsAgain},
+    {BackInLobbyHostStarted,                 LobbyOpens,         HostStarted,                           TakeSettingsAgainAndHostStart},
+    {HostStartTakenPlayerStarted,            LobbyOpens,         HostStartTakenPlayerStarted,           Nothing},
+
+    // The player starts in a game (the session): in the game of its START
+    // before that game took the host's start, noted, to go again with the
+    // report; anywhere else in a game (a game of no host's too: the lobby's
+    // state) it changes nothing.
+    {StartedHere,                            PlayerStartsInGame, StartedHerePlayerStarted,              Nothing},
+    {StartedHereReportDue,                   PlayerStartsInGame, StartedHereReportDuePlayerStarted,     Nothing},
+    {HostStartedToWaitingGame,               PlayerStartsInGame, HostStartedToWaitingGamePlayerStarted, Nothing},
+    {StartedHerePlayerStarted,               PlayerStartsInGame, StartedHerePlayerStarted,              Nothing},
+    {StartedHereReportDuePlayerStarted,      PlayerStartsInGame, StartedHereReportDuePlayerStarted,     Nothing},
+    {HostStartedToWaitingGamePlayerStarted,  PlayerStartsInGame, HostStartedToWaitingGamePlayerStarted, Nothing},
+    {HostStartTakenPlayerStarted,            PlayerStartsInGame, HostStartTakenPlayerStarted,           Nothing},
+    {Undone,                                 PlayerStartsInGame, Undone,                                Nothing},
+    {HostStartedToUndoneGame,                PlayerStartsInGame, HostStartedToUndoneGame,               Nothing},
+    {HostStartTaken,                         PlayerStartsInGame, HostStartTaken,                        Nothing},
+    {Playing,                                PlayerStartsInGame, Playing,                               Nothing},
+    {Lobby,                                  PlayerStartsInGame, Lobby,                                 Nothing},
+};
+// clang-format on
+
+// Each table of what a state is and of names has one row for each item of
+// its enum, in the enum's order, to its last item (named here: an item
+// added after it is named here as well).
+template <typename Row, size_t N, typename Enum>
+constexpr bool OneRowEachInOrder(const Row (&rows)[N], Enum Row::*key, Enum last) {
+    for (size_t i = 0; i < N; ++i)
+        if (static_cast<size_t>(rows[i].*key) != i)
+            return false;
+    return N == static_cast<size_t>(last) + 1;
+}
+static_assert(OneRowEachInOrder(kStates, &CGuestStart::StateRow::state,
+                                HostStartTakenPlayerStarted),
+              "kStates: one row for each state, in the enum's order");
+static_assert(OneRowEachInOrder(kEvents, &CGuestStart::EventRow::event, PlayerStartsInGame),
+              "kEvents: one row for each event, in the enum's order");
+static_assert(OneRowEachInOrder(kAnswers, &CGuestStart::AnswerRow::answer,
+                                TakeSettingsAgainAndHostStart),
+              "kAnswers: one row for each answer, in the enum's order");
+
+constexpr bool OneRowForEachPair() {
+    for (size_t i = 0; i < std::size(kMoves); ++i)
+        for (size_t j = i + 1; j < std::size(kMoves); ++j)
+            if (kMoves[i].from == kMoves[j].from && kMoves[i].event == kMoves[j].event)
+                return false;
+    return true;
+}
+static_assert(OneRowForEachPair(), "kMoves: a state and an event meet in one row at most");
+
+} // namespace guest_start_table

@@ -260,7 +260,7 @@ uint32_t CNetSession::EnumSessions() {
 
 void CNetSession::Close() {
     m_game.guestStart.Reset();
-    m_game.leaveForLobby = 0;
+    m_game.lostHostPlayer = 0;
     ReleaseNetwork();
     m_active = 0;
     m_isHost = 0;
@@ -491,8 +491,16 @@ void CNetSession::Poll() {
     FlushPeerLog();
     HandOnLastWords();
     Message message;
-    for (int i = 0; i < kMaxMessagesPerPoll && m_network && m_network->Receive(message); ++i)
+    for (int i = 0; i < kMaxMessagesPerPoll && m_network; ++i) {
+        // The network names the host no more once it handed the report of
+        // the loss; the session keeps naming it for what came before.
+        const uint32_t host = HostPlayer();
+        if (!m_network->Receive(message))
+            break;
+        if (message.kind == MessageKind::SessionLost && !m_isHost)
+            m_game.lostHostPlayer = host;
         HandleNetworkMessage(message);
+    }
 }
 
 void CNetSession::HandleNetworkMessage(const Message& message) {
@@ -592,7 +600,8 @@ void CNetSession::ReleaseHeldAfterHostStart() {
 uint32_t CNetSession::HostPlayer() const {
     if (m_isHost)
         return m_localPlayerId;
-    return m_network ? m_network->HostPlayer() : 0;
+    const uint32_t host = m_network ? m_network->HostPlayer() : 0;
+    return host != 0 ? host : m_game.lostHostPlayer;
 }
 
 int32_t CNetSession::SlotOfPlayer(uint32_t playerId) const {
@@ -896,7 +905,7 @@ int CNetSession::HandleEvent(COVEvent& event) {
         // still sat in its lobby, which kept no note of either: the host's
         // start asks for the report again, and the start goes with it.
         if (event.GetType() == EVT_PLAYER_START && event.GetNetSender() == COVEvent::kMadeHere)
-            m_game.guestStart.NotePlayerStart();
+            m_game.guestStart.PlayerStartsInGame();
         NoteHostSettings(event);
         if (!IsGameStarted())
             FollowHostWhileWaiting(event);
@@ -908,10 +917,8 @@ int CNetSession::HandleEvent(COVEvent& event) {
             // it reports no ready and goes: the main loop leaves it, and
             // the lobby takes the host's start (what the host sent after
             // its start waits for the game the lobby then starts).
-            if (m_game.guestStart.GameRunsHostStart() == CGuestStart::Answer::LeaveHostStart) {
+            if (m_game.guestStart.GameRunsHostStart() == CGuestStart::Answer::LeaveHostStart)
                 NoteSessionLine("The host started with settings other than this machine's start");
-                m_game.leaveForLobby = 1;
-            }
         }
         return EVENT_NOT_HANDLED;
     }
@@ -1056,15 +1063,12 @@ void CNetSession::FollowHostWhileWaiting(const COVEvent& event) {
     // The START undone: the game that waits goes, and the main loop leaves
     // it.
     if (m_game.guestStart.FollowHost(m_game.hostSettings, SlotPlayers()) ==
-        CGuestStart::Answer::LeaveGame) {
+        CGuestStart::Answer::LeaveGame)
         NoteSessionLine("The host changed its settings after this machine's start");
-        m_game.leaveForLobby = 1;
-    }
 }
 
 void CNetSession::LeaveWaitingGame() {
     m_game.guestStart.GameLeft();
-    m_game.leaveForLobby = 0;
 }
 
 CGuestStart::Answer CNetSession::LobbyOpens() {

@@ -129,10 +129,9 @@ struct NetGameState {
     // Client: the way into the game, from the lobby to the game that takes
     // the host's start, and what the host sent after its start meanwhile.
     CGuestStart guestStart;
-    // Client: an answer of the way into the game said the game that waits
-    // goes for the lobby (LeaveGame, LeaveHostStart); the main loop leaves
-    // it, and LeaveWaitingGame clears this.
-    uint8_t leaveForLobby = 0;
+    // Client: the host of the lost session, as its network named it before
+    // the report of the loss (HostPlayer).
+    uint32_t lostHostPlayer = 0;
     // Client: the player was told this session's host is gone.
     uint8_t hostLostTold = 0;
     uint8_t droppedByHost = 0;
@@ -212,7 +211,11 @@ public:
     // slot count becomes the host's count (at least the record's own slot).
     bool UpdateSlot(const COVEvent& record);
     // The network player of the host (this machine's own on the host); 0
-    // without a session.
+    // without a session. A client whose session was lost names the host it
+    // lost until the session is closed: the host's messages that came
+    // before the report of the loss are handled after it (the rooms take
+    // them from the queue, the loss's notice behind them), and are the
+    // host's all the same.
     uint32_t HostPlayer() const;
     // The slot of the player; -1 when none holds it.
     int32_t SlotOfPlayer(uint32_t playerId) const;
@@ -285,12 +288,6 @@ public:
     // changed nothing (another message, a mark not the host's, a country out
     // of range, a player without a slot: the last three logged).
     int32_t TakeHostCountry(const COVEvent& event);
-    // Client: the way into the game answered that the game that waits
-    // goes for the lobby, where the player may start again: the host
-    // changed its settings or slots after this machine's early start
-    // (LeaveGame), or its start came to that game (LeaveHostStart). The
-    // main loop leaves it and says so with LeaveWaitingGame.
-    bool LeaveForLobby() const { return m_game.leaveForLobby != 0; }
     // Client: the main loop left the waiting game of an undone START for
     // the lobby: the early start and its handshake are forgotten.
     void LeaveWaitingGame();
@@ -298,7 +295,11 @@ public:
     // host's settings again, and the host's start when it came meanwhile
     // (what the host sent after it waits for the game the lobby starts).
     CGuestStart::Answer LobbyOpens();
-    // Client: the way into the game and what is held for it.
+    // Client: the way into the game and what is held for it. Its START
+    // undone (LeavesForLobby: the host changed its settings or slots after
+    // this machine's early start, or its start came to that game), the
+    // game that waits goes for the lobby, where the player may start
+    // again: the main loop leaves it and says so with LeaveWaitingGame.
     const CGuestStart& GuestStart() const { return m_game.guestStart; }
 
     // Client: the host removed this machine from the session (its network

@@ -180,6 +180,7 @@ int CClientLobbyScreen::Leave() {
     forward = 0;
     if (g_netSession)
         g_netSession->Close();
+    ReachCheckpoint("lobby_left");
     return kScreenFinished;
 }
 

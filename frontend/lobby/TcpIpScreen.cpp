@@ -12,6 +12,7 @@
 #include "frontend/FrontEnd.h"
 #include "frontend/screens/FrontEndShadows.h"
 #include "frontend/screens/NetScreenParts.h"
+#include "frontend/shell/Shell.h"
 #include "net/Locator.h"
 #include "net/SessionHolder.h"
 #include "platform/ScriptedInput.h"
@@ -130,6 +131,7 @@ int CTcpIpScreen::Join() {
         // over the lobby and the game that a later join leads to.
         RemovePopupFromFrame(m_failBox.get());
         ++m_failBoxesShown;
+        ReachCheckpoint("join_failed");
         return kScreenHandled;
     }
     const std::string name = PlayerName();
@@ -140,6 +142,7 @@ int CTcpIpScreen::Join() {
     // The failed session is gone; a fresh one is ready to host or join.
     platform::Trace("join failed " + address);
     RenewNetSession(true, nullptr);
+    ReachCheckpoint("join_failed");
     return kScreenHandled;
 }
 

@@ -158,10 +158,11 @@ constexpr int kMessagesBeforeLobby = 10000;
 
 // A guest's game started from its own lobby that the host's settings or
 // slots changed since, before its first day: it would not be the host's
-// world, and the session's answer says it goes for the lobby.
+// world: the way into the game, its START undone, says it goes for the
+// lobby.
 bool StartUndoneBeforeFirstDay() {
     return g_netSession && !g_netSession->IsHost() && g_netSession->IsActive() &&
-           g_netSession->LeaveForLobby();
+           g_netSession->GuestStart().LeavesForLobby();
 }
 
 // The game that waited goes and the player is back in the lobby, the

@@ -5,8 +5,11 @@
 // lobby, and hosts the same file again (the third time with its options
 // changed). The fresh guest starts from the state of a fresh program, so
 // each game's turn of the month agrees only when the host's later games
-// start from it as well.
+// start from it as well. A guest whose join fails, or whose lobby loses its
+// session, joins again as a player would; a guest that never comes stops
+// the run at its own limit, which fails with every program's trace.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <array>
 #include <atomic>
@@ -14,9 +17,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -131,12 +137,20 @@ std::vector<std::string> HostScript() {
     return script;
 }
 
+// The TCP/IP screen's JOIN (e2e::GuestJoinWalk clicks it first).
+constexpr const char* kJoinButton = "400 390";
+
 // A fresh guest's script: the host's lobby joined with the second nation,
 // START as soon as it is usable, the briefing and the hint, closed as its
 // end screen opens once the host has ended the game (or once the host is
-// lost).
+// lost). A JOIN that found no game (its box closed with Enter) or was
+// refused is clicked again, and so is JOIN on the TCP/IP screen after a
+// lobby that lost its session.
 std::vector<std::string> GuestScript() {
     std::vector<std::string> script = e2e::GuestJoinWalk();
+    script.push_back("join_failed+10 keyup 13");
+    script.push_back(std::string("join_failed+25 click ") + kJoinButton);
+    script.push_back(std::string("lobby_left+25 click ") + kJoinButton);
     script.push_back(std::string("lobby_startable+5 click ") + kStartButton);
     script.push_back(std::string("INIT_SCRIPT+10 click ") + kBriefingButton);
     script.push_back(std::string("INIT_SCRIPT+20 click ") + e2e::kHintClose);
@@ -158,6 +172,75 @@ std::vector<std::map<std::string, std::string>> GamesMonthHashes(const e2e::Prog
                 games.back()[line.substr(6, hash - 6)] = line.substr(hash + 6);
     }
     return games;
+}
+
+// The run's own limits, well within the test command's: the host's lobby
+// of each game has its guest's START within kGuestLimit of having the file
+// (the guest released then), and the three games end within kRunLimit. At
+// either, every program of the run is closed, and the test fails with why
+// and the programs' traces.
+constexpr auto kGuestLimit = std::chrono::seconds(180);
+constexpr auto kRunLimit = std::chrono::seconds(600);
+// The last lines of each program's trace the failure shows.
+constexpr size_t kTraceLines = 120;
+
+// The last lines of the text.
+std::string LastLines(const std::string& text, size_t lines) {
+    size_t at = text.size();
+    for (size_t left = lines + 1; left > 0 && at != std::string::npos && at > 0; --left)
+        at = text.rfind('\n', at - 1);
+    return at == std::string::npos ? text : text.substr(at + 1);
+}
+
+// Closes the program of each run that still runs (a held one goes on to
+// take the close).
+void CloseAll(const std::vector<const e2e::ProgramRun*>& runs) {
+    for (const e2e::ProgramRun* run : runs)
+        if (const pid_t program = e2e::ProgramRunningIn(run->Dir()); program > 0) {
+            kill(program, SIGTERM);
+            kill(program, SIGCONT);
+        }
+}
+
+// The end of each program's trace, named.
+std::string Traces(const std::vector<const e2e::ProgramRun*>& runs) {
+    std::ostringstream out;
+    for (size_t i = 0; i < runs.size(); ++i)
+        out << "--- " << (i == 0 ? std::string("host") : "guest " + std::to_string(i))
+            << ", the last " << kTraceLines << " lines of its trace ---\n"
+            << LastLines(e2e::ReadAll(runs[i]->PathOf("e2e_stderr.txt")), kTraceLines);
+    return out.str();
+}
+
+// Watches the run against its limits until it is told the run ended;
+// answers why it closed the programs, empty when it did not.
+std::string WatchLimits(const e2e::ProgramRun& host,
+                        const std::vector<const e2e::ProgramRun*>& runs,
+                        const std::function<bool(int)>& released, const std::atomic<bool>& ended) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    std::array<std::optional<Clock::time_point>, kGames> lobbyReady;
+    while (!ended) {
+        const Clock::time_point now = Clock::now();
+        std::string why;
+        const size_t guestsStarted = e2e::Checkpoints(host, "lobby_guest_started");
+        for (int game = 1; game <= kGames && why.empty(); ++game) {
+            std::optional<Clock::time_point>& since = lobbyReady[static_cast<size_t>(game - 1)];
+            if (!since && released(game))
+                since = now;
+            if (since && guestsStarted < static_cast<size_t>(game) && now - *since > kGuestLimit)
+                why = "game " + std::to_string(game) + ": no guest started in the host's lobby " +
+                      std::to_string(kGuestLimit.count()) + " s after it had the file";
+        }
+        if (why.empty() && now - start > kRunLimit)
+            why = "the games did not end within " + std::to_string(kRunLimit.count()) + " s";
+        if (!why.empty()) {
+            CloseAll(runs);
+            return why;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return {};
 }
 
 TEST(ProgramHostsNextGames, ThreeGamesInARowAgainstFreshGuestsAreEachOneWorld) {
@@ -194,23 +277,34 @@ TEST(ProgramHostsNextGames, ThreeGamesInARowAgainstFreshGuestsAreEachOneWorld) {
             guestCodes[static_cast<size_t>(game)] =
                 guests[static_cast<size_t>(game)]->Run(GuestScript());
         });
+    // The host's lobby of the game has its file (the third's, its new
+    // options too): the game's guest goes on.
+    const auto lobbyReady = [&](int game) {
+        return e2e::Checkpoints(host, "lobby_scenario") >= static_cast<size_t>(game) &&
+               (game != 3 || std::filesystem::exists(host.PathOf(kOptionsChanged)));
+    };
     std::array<std::atomic<bool>, kGames> joined{};
     std::vector<std::thread> holds;
     for (int game = 1; game <= kGames; ++game)
         holds.emplace_back([&, game] {
             joined[static_cast<size_t>(game - 1)] = e2e::HoldStartUpUntil(
-                *guests[static_cast<size_t>(game - 1)],
-                [&] {
-                    return e2e::Checkpoints(host, "lobby_scenario") >= static_cast<size_t>(game) &&
-                           (game != 3 || std::filesystem::exists(host.PathOf(kOptionsChanged)));
-                },
-                600s, [&] { return hostCode != -1; });
+                *guests[static_cast<size_t>(game - 1)], [&] { return lobbyReady(game); }, 600s,
+                [&] { return hostCode != -1; });
         });
+    std::vector<const e2e::ProgramRun*> runs = {&host};
+    for (const auto& guest : guests)
+        runs.push_back(guest.get());
+    std::atomic<bool> ended = false;
+    std::string stopped;
+    std::thread watch([&] { stopped = WatchLimits(host, runs, lobbyReady, ended); });
     for (std::thread& hold : holds)
         hold.join();
     for (std::thread& guest : guestThreads)
         guest.join();
     hostThread.join();
+    ended = true;
+    watch.join();
+    ASSERT_TRUE(stopped.empty()) << stopped << "\n" << Traces(runs);
     ASSERT_EQ(hostCode.load(), 0) << host.Stderr();
     for (int game = 0; game < kGames; ++game)
         ASSERT_TRUE(joined[static_cast<size_t>(game)]) << "game " << game + 1 << "\n"

@@ -786,12 +786,12 @@ TEST_F(LobbyExchangeTest, AGuestBackFromAnUndoneStartHasTheHostsSettingsAndTheHo
     };
     ClickShield(true, 0);
     ASSERT_EQ(hostSession.GetSlot(0).country, -1);
-    EXPECT_TRUE(clientSession.LeaveForLobby());
+    EXPECT_TRUE(clientSession.GuestStart().LeavesForLobby());
 
     // The main loop leaves the game that waited; the lobby opens.
     clientSession.LeaveWaitingGame();
     MakeClient();
-    EXPECT_FALSE(clientSession.LeaveForLobby());
+    EXPECT_FALSE(clientSession.GuestStart().LeavesForLobby());
     EXPECT_EQ(client->GetChosenFile(), "scenarios\\received\\amber");
     EXPECT_EQ(client->Selector()->CountryAt(client->ChosenIndex()), own);
     EXPECT_EQ(clientSession.GetSlot(1).country, own);

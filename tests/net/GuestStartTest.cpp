@@ -19,19 +19,7 @@ static void PrintTo(CGuestStart::State state, std::ostream* out) {
     *out << CGuestStart::StateName(state);
 }
 static void PrintTo(CGuestStart::Answer answer, std::ostream* out) {
-    static const char* const kNames[] = {"Refused",
-                                         "Nothing",
-                                         "LeaveGame",
-                                         "TakeHostStart",
-                                         "LeaveHostStart",
-                                         "Wait",
-                                         "ReportReady",
-                                         "ReleaseAndReportReady",
-                                         "ReleaseAndReportReadyAndStart",
-                                         "TakeSettingsAgain",
-                                         "TakeSettingsAgainAndHostStart"};
-    const size_t index = static_cast<size_t>(answer);
-    *out << (index < std::size(kNames) ? kNames[index] : "?");
+    *out << CGuestStart::AnswerName(answer);
 }
 
 namespace {
@@ -59,6 +47,8 @@ Answer Tell(CGuestStart& start, Event event) {
         return start.GameLeft();
     case Event::LobbyOpens:
         return start.LobbyOpens();
+    case Event::PlayerStartsInGame:
+        return start.PlayerStartsInGame();
     }
     return Answer::Refused;
 }
@@ -83,6 +73,11 @@ const Road kUndone = {PlayerStarts, GameBegins, StartupFrame, HostChanged};
 const Road kUndoneHostStarted = {PlayerStarts, GameBegins, HostChanged, HostStartArrives};
 const Road kLeft = {PlayerStarts, GameBegins, HostChanged, GameLeft};
 const Road kLeftHostStarted = Then(kUndoneHostStarted, {GameLeft});
+// The player's start in the game of its START (the briefing's button).
+const Road kPressedReported = Then(kOwnStartReported, {PlayerStartsInGame});
+const Road kPressedDue = Then(kOwnStart, {PlayerStartsInGame});
+const Road kPressedWaiting = Then(kHostToWaiting, {PlayerStartsInGame});
+const Road kPressedTaken = Then(kPressedWaiting, {GameRunsHostStart});
 
 // A road to each state, for the refusals.
 const struct {
@@ -100,6 +95,10 @@ const struct {
     {State::BackInLobby, kLeft},
     {State::BackInLobbyHostStarted, kLeftHostStarted},
     {State::Playing, kPlaying},
+    {State::StartedHerePlayerStarted, kPressedReported},
+    {State::StartedHereReportDuePlayerStarted, kPressedDue},
+    {State::HostStartedToWaitingGamePlayerStarted, kPressedWaiting},
+    {State::HostStartTakenPlayerStarted, kPressedTaken},
 };
 
 CGuestStart Walk(const Road& road) {
@@ -247,6 +246,69 @@ TEST(GuestStartTest, EachRowOfTheTableIsTheLastMoveOfARoadThatAnswersAsItSays) {
          State::BackInLobby, false},
         {"a START in the lobby again", Then(kLeft, {LobbyOpens, PlayerStarts}), Answer::Nothing,
          State::StartedHere, false},
+        // The player's start in the game of its START, before that game
+        // took the host's, is noted to go with the report of the game that
+        // takes it; anywhere else in a game it changes nothing.
+        {"the player starts in a START's game that reported", kPressedReported, Answer::Nothing,
+         State::StartedHerePlayerStarted, false},
+        {"before its report", kPressedDue, Answer::Nothing,
+         State::StartedHereReportDuePlayerStarted, true},
+        {"while it waits for the host's start to run", kPressedWaiting, Answer::Nothing,
+         State::HostStartedToWaitingGamePlayerStarted, true},
+        {"again", Then(kPressedReported, {PlayerStartsInGame}), Answer::Nothing,
+         State::StartedHerePlayerStarted, false},
+        {"again before the report", Then(kPressedDue, {PlayerStartsInGame}), Answer::Nothing,
+         State::StartedHereReportDuePlayerStarted, true},
+        {"again while it waits", Then(kPressedWaiting, {PlayerStartsInGame}), Answer::Nothing,
+         State::HostStartedToWaitingGamePlayerStarted, true},
+        {"again once it took the host's start", Then(kPressedTaken, {PlayerStartsInGame}),
+         Answer::Nothing, State::HostStartTakenPlayerStarted, true},
+        {"in an undone START's game", Then(kUndone, {PlayerStartsInGame}), Answer::Nothing,
+         State::Undone, false},
+        {"in the undone game the host's start came to",
+         Then(kUndoneHostStarted, {PlayerStartsInGame}), Answer::Nothing,
+         State::HostStartedToUndoneGame, false},
+        {"in the lobby's game before its report", Then(kLobbyGame, {PlayerStartsInGame}),
+         Answer::Nothing, State::HostStartTaken, true},
+        {"in the game playing", Then(kPlaying, {PlayerStartsInGame}), Answer::Nothing,
+         State::Playing, false},
+        {"in a game of no host's", {PlayerStartsInGame}, Answer::Nothing, State::Lobby, false},
+        {"a START again after it", Then(kPressedReported, {PlayerStarts}), Answer::Nothing,
+         State::StartedHerePlayerStarted, false},
+        {"and before the report", Then(kPressedDue, {PlayerStarts}), Answer::Nothing,
+         State::StartedHereReportDuePlayerStarted, true},
+        {"and once the host's start was taken", Then(kPressedTaken, {PlayerStarts}),
+         Answer::Nothing, State::HostStartTakenPlayerStarted, true},
+        {"the host's change after it: undone, nothing to report",
+         Then(kPressedReported, {HostChanged}), Answer::LeaveGame, State::Undone, false},
+        {"and before the report", Then(kPressedDue, {HostChanged}), Answer::LeaveGame,
+         State::Undone, false},
+        {"and while it waits", Then(kPressedWaiting, {HostChanged}), Answer::LeaveGame,
+         State::HostStartedToUndoneGame, false},
+        {"the host's start after it", Then(kPressedReported, {HostStartArrives}), Answer::Nothing,
+         State::HostStartedToWaitingGamePlayerStarted, true},
+        {"and before the report", Then(kPressedDue, {HostStartArrives}), Answer::Nothing,
+         State::HostStartedToWaitingGamePlayerStarted, true},
+        {"a new start-up forgets it", Then(kPressedReported, {GameBegins}), Answer::Nothing,
+         State::StartedHereReportDue, true},
+        {"before the report too", Then(kPressedDue, {GameBegins}), Answer::Nothing,
+         State::StartedHereReportDue, true},
+        {"while it waits too", Then(kPressedWaiting, {GameBegins}), Answer::Nothing,
+         State::HostStartedToWaitingGame, true},
+        {"once the host's start was taken too", Then(kPressedTaken, {GameBegins}), Answer::Nothing,
+         State::HostStartTaken, true},
+        {"the waiting game takes the host's start", kPressedTaken, Answer::TakeHostStart,
+         State::HostStartTakenPlayerStarted, true},
+        {"and runs it again", Then(kPressedTaken, {GameRunsHostStart}), Answer::TakeHostStart,
+         State::HostStartTakenPlayerStarted, true},
+        {"its report to the host's lobby keeps it", Then(kPressedDue, {StartupFrame}),
+         Answer::ReportReady, State::StartedHerePlayerStarted, false},
+        {"the waiting game waits with it", Then(kPressedWaiting, {StartupFrame}), Answer::Wait,
+         State::HostStartedToWaitingGamePlayerStarted, true},
+        {"and its start goes with the report", Then(kPressedTaken, {StartupFrame}),
+         Answer::ReleaseAndReportReadyAndStart, State::Playing, false},
+        {"a lobby opening keeps it", Then(kPressedTaken, {LobbyOpens}), Answer::Nothing,
+         State::HostStartTakenPlayerStarted, true},
     };
     const auto rows = CGuestStart::Table();
     std::vector<bool> walked(rows.size(), false);
@@ -271,23 +333,22 @@ TEST(GuestStartTest, EachRowOfTheTableIsTheLastMoveOfARoadThatAnswersAsItSays) {
 TEST(GuestStartTest, EveryStateRefusesTheEventsNoRowMeetsInIt) {
     const CGuestStart::Settings settings = {{{1}, {2}, {3}}};
     const CGuestStart::Slots slots = {{1, 2}};
+    ASSERT_EQ(std::size(kRoadTo), std::size(guest_start_table::kStates)) << "a road to each state";
     for (const auto& to : kRoadTo) {
         SCOPED_TRACE(CGuestStart::StateName(to.state));
         ASSERT_EQ(Walk(to.road).GetState(), to.state);
-        for (int e = 0; e <= static_cast<int>(Event::LobbyOpens); ++e) {
+        for (size_t e = 0; e < std::size(guest_start_table::kEvents); ++e) {
             const Event event = static_cast<Event>(e);
             if (RowOf(to.state, event))
                 continue;
             SCOPED_TRACE(CGuestStart::EventName(event));
             CGuestStart start = Walk(to.road);
             const bool changed = start.ChangedSinceStart(settings, slots);
-            const bool early = start.PlayerStartedEarly();
             EXPECT_EQ(event == Event::PlayerStarts ? start.StartHere(settings, slots)
                                                    : Tell(start, event),
                       Answer::Refused);
             EXPECT_EQ(start.GetState(), to.state);
             EXPECT_EQ(start.ChangedSinceStart(settings, slots), changed);
-            EXPECT_EQ(start.PlayerStartedEarly(), early);
         }
     }
 }
@@ -379,7 +440,7 @@ TEST(GuestStartTest, AnEarlyPlayerStartGoesWithTheReportOfItsGame) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         CGuestStart start = Walk(c.before);
-        start.NotePlayerStart();
+        start.PlayerStartsInGame();
         for (const Event event : c.after)
             Tell(start, event);
         Tell(start, GameRunsHostStart);

@@ -121,6 +121,17 @@ protected:
         return event;
     }
 
+    // The host's session and a guest's joined over the hub; the guest's is
+    // the session of the rooms, in its lobby.
+    static void GuestInLobby(platform::net::LoopbackHub& hub, const char* name,
+                             std::unique_ptr<CNetSession>& host,
+                             std::unique_ptr<CNetSession>& guest) {
+        ResetPeerLog();
+        ASSERT_NO_FATAL_FAILURE(test::ConnectTwoSessions(hub, name, 3, 5, host, guest));
+        g_netSession = guest.get();
+        g_game.inFrontEnd = g_game.hasFrontEnd = true;
+    }
+
     nettest::ScopedSeams seams;
     CNetSession session{nullptr};
     Recorder& recorder = g_recorder;
@@ -455,6 +466,70 @@ TEST_F(SessionTest, ALostSessionReachesTheLobbyThroughTheBroadcastChain) {
     EXPECT_EQ(lobby.size(), 1u);
 }
 
+// What the lobby of a guest took from the queue, as it takes it.
+std::vector<std::string> g_lobbyTook;
+int LobbyTakes(COVEvent& event) {
+    switch (event.GetType()) {
+    case EVT_APPMSG_COUNTRY:
+        g_lobbyTook.push_back("country slot " +
+                              std::to_string(g_netSession->TakeHostCountry(event)));
+        break;
+    case EVT_PLAYER_DATA:
+        g_lobbyTook.push_back(g_netSession->UpdateSlot(event) ? "slots" : "slots refused");
+        break;
+    case EVT_SESSION_REMOVED:
+        g_lobbyTook.push_back("session ended");
+        break;
+    default:
+        break;
+    }
+    return EVENT_CONSUMED;
+}
+
+// A guest learns that its host removed it (or is gone) after everything
+// the host sent before, read in the same breath; its lobby takes those
+// messages from the queue after the session took the report of the loss,
+// and they are the host's all the same, not another player's forgeries of
+// the host's mark. Once the session is closed, no host is named.
+TEST_F(SessionTest, WhatTheHostSentBeforeALossIsTheHostsWhenTheLobbyTakesIt) {
+    test::ScopedGameDir dir;
+    platform::net::LoopbackHub hub;
+    std::unique_ptr<CNetSession> host;
+    std::unique_ptr<CNetSession> guest;
+    ASSERT_NO_FATAL_FAILURE(GuestInLobby(hub, "Lost", host, guest));
+    g_broadcastReceivers[kSlotFrontEnd] = &LobbyTakes;
+    g_lobbyTook.clear();
+    const uint32_t guestPlayer = guest->GetNetwork()->LocalPlayer();
+    const uint32_t hostPlayer = guest->HostPlayer();
+
+    COVDataEvent grant(EVT_APPMSG_COUNTRY, g_broadcastId);
+    grant.Payload().Set(CountryChoicePayload::kPlayer, guest->GetSlot(1).playerId);
+    grant.Payload().Set(CountryChoicePayload::kCountry, int32_t{7});
+    grant.Payload().Set(CountryChoicePayload::kFromHost, uint8_t{1});
+    const std::unique_ptr<COVEvent> slots = PlayerData(0, "Host", 2);
+    for (const COVEvent* event :
+         {static_cast<const COVEvent*>(&grant), static_cast<const COVEvent*>(slots.get())}) {
+        const std::vector<uint8_t> block = COVNetEvent(*event).GetBlock();
+        ASSERT_TRUE(host->GetNetwork()->SendTo(guestPlayer, block.data(), block.size()));
+    }
+    ASSERT_TRUE(host->GetNetwork()->DestroyPlayer(guestPlayer));
+    for (int i = 0; i < 10 && guest->GetNetwork()->IsActive(); ++i)
+        guest->Poll();
+    guest->Poll();
+    ASSERT_FALSE(guest->GetNetwork()->IsActive());
+    EXPECT_EQ(guest->HostPlayer(), hostPlayer);
+    Run();
+    EXPECT_EQ(g_lobbyTook, (std::vector<std::string>{"country slot 1", "slots", "session ended"}));
+    EXPECT_EQ(dir.ReadFile("log.txt").find("refused"), std::string::npos)
+        << dir.ReadFile("log.txt");
+
+    // The lobby leaves: the session is closed and names no host.
+    guest->Close();
+    EXPECT_EQ(guest->HostPlayer(), 0u);
+    g_broadcastReceivers[kSlotFrontEnd] = nullptr;
+    g_netSession = &session;
+}
+
 // The announcement's digest tells apart files of one length whose plain
 // byte sums agree (two bytes swapped, bytes traded up and down, a day of a
 // saved game's date moved from one field to another), and it is the same
@@ -690,7 +765,7 @@ TEST_F(SessionTest, AGuestsEarlyStartIsUndoneByAnyChangeOfTheHostsSettingsOrSlot
         forgedMessage.data = COVNetEvent(forged).GetBlock();
         guest->HandleNetworkMessage(forgedMessage);
         g_scheduler.RunDue();
-        EXPECT_EQ(guest->LeaveForLobby(), c.undone);
+        EXPECT_EQ(guest->GuestStart().LeavesForLobby(), c.undone);
 
         const std::string afterStart = "after the host's start";
         const auto ranAfterStart = [&] {
@@ -861,7 +936,7 @@ TEST_F(SessionTest, WhatTheHostSendsRightAfterItsStartRunsInTheGameThatTakesIt) 
                 guest->UpdateStartup();
                 break;
             case BackInLobby:
-                ASSERT_TRUE(guest->LeaveForLobby());
+                ASSERT_TRUE(guest->GuestStart().LeavesForLobby());
                 place("lobby");
                 // The main loop leaves the game; the lobby takes the host's
                 // start that came meanwhile as though it came now.
@@ -986,13 +1061,10 @@ TEST_F(SessionTest, TheHoldAfterTheHostsStartIsBoundedByMessagesAndBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bound);
         test::ScopedGameDir dir;
-        ResetPeerLog();
         platform::net::LoopbackHub hub;
         std::unique_ptr<CNetSession> host;
         std::unique_ptr<CNetSession> guest;
-        ASSERT_NO_FATAL_FAILURE(test::ConnectTwoSessions(hub, "Bounds", 3, 5, host, guest));
-        g_netSession = guest.get();
-        g_game.inFrontEnd = g_game.hasFrontEnd = true;
+        ASSERT_NO_FATAL_FAILURE(GuestInLobby(hub, "Bounds", host, guest));
         recorder.types.clear();
         const uint32_t from = guest->HostPlayer();
         const COVSimpleEvent load(EVT_APPMSG_LOADGAME, g_broadcastId);
