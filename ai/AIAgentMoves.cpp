@@ -1103,8 +1103,8 @@ bool CAIAgent::MergeUnitsInto(CUnit* unit, CUnitList* list) {
                 auto* agent = dynamic_cast<CAIAgent*>(FindObjectById(agentId));
                 if (!agent)
                     return;
-                KeepUnitIfNotMerged(agent, fleet ? agent->GetFleets() : agent->GetArmies(),
-                                    joining, before, planned);
+                KeepUnitIfNotMerged(agent, fleet ? agent->GetFleets() : agent->GetArmies(), joining,
+                                    before, planned);
             }))
             continue;
         KeepUnitIfNotMerged(this, list, joining, before, planned);
